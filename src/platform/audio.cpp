@@ -1,0 +1,142 @@
+#include "platform/audio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <filesystem>
+
+namespace dp {
+namespace {
+
+// The first channels are kept for looped sounds so that a burst of effects (a splash per drop)
+// can never take the last free channel away from the music.
+constexpr int kLoopChannels = 4;
+constexpr int kEffectChannels = 28;
+
+// Device format: the mixer converts every sound to it once, at load.
+constexpr int kDeviceRate = 44100;
+constexpr int kDeviceChannels = 2;
+constexpr int kDeviceBufferSamples = 1024;  // about 23 ms at 44.1 kHz
+
+// A sound name becomes part of a file path; only plain names are taken, so no name can reach
+// outside the sounds folder ("../x", "/etc/x").
+bool is_plain_name(std::string_view name) {
+  if (name.empty()) return false;
+  for (char c : name) {
+    bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+              c == '_' || c == '-';
+    if (!ok) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+Audio::Audio(std::string content_dir, bool headless)
+    : sounds_dir_(std::move(content_dir) + "/sounds/") {
+  if (headless) return;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+  if (Mix_OpenAudio(kDeviceRate, AUDIO_S16SYS, kDeviceChannels, kDeviceBufferSamples) != 0) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return;
+  }
+  Mix_AllocateChannels(kLoopChannels + kEffectChannels);
+  Mix_ReserveChannels(kLoopChannels);
+  device_open_ = true;
+}
+
+Audio::~Audio() {
+  if (!device_open_) return;
+  for (auto& [name, chunk] : chunks_) {
+    if (chunk == nullptr) continue;
+    halt_chunk(chunk);  // a chunk must not be freed while a channel still reads it
+    Mix_FreeChunk(chunk);
+  }
+  Mix_CloseAudio();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+Mix_Chunk* Audio::chunk_for(std::string_view name) {
+  if (!device_open_) return nullptr;
+  if (auto it = chunks_.find(name); it != chunks_.end()) return it->second;
+  Mix_Chunk* chunk = nullptr;
+  if (is_plain_name(name)) {
+    for (const char* ext : {".wav", ".ogg"}) {
+      std::string path = sounds_dir_ + std::string(name) + ext;
+      std::error_code ec;
+      if (!std::filesystem::is_regular_file(path, ec)) continue;
+      chunk = Mix_LoadWAV(path.c_str());
+      if (chunk != nullptr) break;
+    }
+  }
+  // A failed load is remembered too: the disk is not searched again on every request.
+  chunks_.emplace(std::string(name), chunk);
+  return chunk;
+}
+
+const Mix_Chunk* Audio::loaded_chunk(std::string_view name) const {
+  if (!device_open_) return nullptr;
+  auto it = chunks_.find(name);
+  return it == chunks_.end() ? nullptr : it->second;
+}
+
+// Mix_GetChunk keeps naming the last chunk of a channel after it has finished, so a channel
+// counts only while Mix_Playing says it still sounds.
+bool Audio::chunk_on_channels(const Mix_Chunk* chunk) const {
+  int channels = Mix_AllocateChannels(-1);
+  for (int c = 0; c < channels; ++c) {
+    if (Mix_Playing(c) && Mix_GetChunk(c) == chunk) return true;
+  }
+  return false;
+}
+
+void Audio::halt_chunk(const Mix_Chunk* chunk) {
+  int channels = Mix_AllocateChannels(-1);
+  for (int c = 0; c < channels; ++c) {
+    if (Mix_Playing(c) && Mix_GetChunk(c) == chunk) Mix_HaltChannel(c);
+  }
+}
+
+void Audio::play(std::string_view name) {
+  requests_.emplace_back(name);
+  if (Mix_Chunk* chunk = chunk_for(name)) {
+    // With every effect channel busy the sound is dropped; the running ones are not cut.
+    Mix_PlayChannel(-1, chunk, 0);
+  }
+}
+
+void Audio::loop(std::string_view name) {
+  requests_.emplace_back(name);
+  looping_.emplace(name);
+  Mix_Chunk* chunk = chunk_for(name);
+  if (chunk == nullptr) return;
+  for (int c = 0; c < kLoopChannels; ++c) {
+    if (Mix_Playing(c) && Mix_GetChunk(c) == chunk) return;  // already looping
+  }
+  for (int c = 0; c < kLoopChannels; ++c) {
+    if (!Mix_Playing(c)) {
+      Mix_PlayChannel(c, chunk, -1);
+      return;
+    }
+  }
+  Mix_PlayChannel(-1, chunk, -1);  // more loops than kept channels: take any free one
+}
+
+void Audio::stop(std::string_view name) {
+  if (auto it = looping_.find(name); it != looping_.end()) looping_.erase(it);
+  if (const Mix_Chunk* chunk = loaded_chunk(name)) halt_chunk(chunk);
+}
+
+bool Audio::is_playing(std::string_view name) const {
+  if (const Mix_Chunk* chunk = loaded_chunk(name)) return chunk_on_channels(chunk);
+  return looping_.contains(name);
+}
+
+void Audio::stop_all() {
+  looping_.clear();
+  for (auto& [name, chunk] : chunks_) {
+    if (chunk != nullptr) halt_chunk(chunk);
+  }
+}
+
+}  // namespace dp
