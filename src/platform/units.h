@@ -10,9 +10,20 @@
 //     of the 768 px screen.
 //   - prismatic motor speeds are metres per second: a wall at speed 5 moves 160 px/s and
 //     crosses a 320 px track in two seconds.
-//   - revolute motor speeds are radians per second, clockwise on screen.
+//   - revolute and wheel motor speeds are radians per second, clockwise on screen.
 //   - linear velocities that the rules give for particles and bodies are pixels per second.
-//   - forces are Newtons, torques Newton-metres, densities kg/m^2 (Box2D's own units).
+//   - forces are Newtons, torques Newton-metres, densities kg/m^2 (Box2D's own units);
+//     impulses Newton-seconds, masses kilograms, rotational inertia kg m^2 about the centre
+//     of mass (the physics adapter converts Box2D's inertia about the body's origin).
+//   - body rotations and revolute joint angles and limits are degrees clockwise on screen;
+//     body angular velocities degrees per second clockwise. Picture angles (Entity::angle)
+//     are degrees counter-clockwise, the other way round.
+//   - prismatic and wheel translations and limits, distance joint lengths, anchors and
+//     fixture points are pixels; joint axes are room directions.
+//   - spring frequencies (wheel and distance joints) are Hertz, damping ratios plain numbers
+//     (1 is critical damping); the adapter turns them into Box2D's stiffness and damping
+//     from the masses of the two bodies.
+//   - joint reaction forces are Newtons, over the last step.
 #pragma once
 
 namespace dp {
