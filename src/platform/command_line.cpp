@@ -1,0 +1,211 @@
+#include "platform/command_line.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "platform/render/renderer.h"
+#include "platform/window.h"
+
+namespace dp {
+
+std::string usage_text() {
+  return "usage: drizzlepot [--room NAME | --room-file FILE] [--data-dir DIR] [--content DIR]\n"
+         "                  [--headless --frames N] [--input FILE] [--screenshot FILE]\n"
+         "                  [--state FILE|-] [--list-rooms] [--check-content] [--help]\n"
+         "\n"
+         "  --room NAME        start in this room instead of the title\n"
+         "  --room-file FILE   start in a room laid out in FILE\n"
+         "  --data-dir DIR     private storage (progress, captures); default " +
+         default_data_dir() +
+         "\n"
+         "  --content DIR      the game's content folder\n"
+         "  --headless         run without a window or sound device\n"
+         "  --frames N         run N frames, then stop (needed with --headless)\n"
+         "  --input FILE       scripted input: 'FRAME press|move|release X Y', 'FRAME key S'\n"
+         "  --screenshot FILE  save the last frame as PNG\n"
+         "  --state FILE|-     write the game's state as JSON after the last frame\n"
+         "  --list-rooms       print the room order and exit\n"
+         "  --check-content    load and check every content file and exit\n";
+}
+
+std::string default_data_dir() {
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  if (xdg && *xdg) return std::string(xdg) + "/drizzlepot";
+  const char* home = std::getenv("HOME");
+  return std::string(home && *home ? home : ".") + "/.local/share/drizzlepot";
+}
+
+bool parse_command_line(const std::vector<std::string>& args, CommandLine* cl, std::string* error) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string* out) {
+      if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) {
+        *error = a + " needs a value";
+        return false;
+      }
+      *out = args[++i];
+      return true;
+    };
+    std::string frames;
+    if (a == "--room") {
+      if (!value(&cl->room)) return false;
+    } else if (a == "--room-file") {
+      if (!value(&cl->room_file)) return false;
+    } else if (a == "--data-dir") {
+      if (!value(&cl->data_dir)) return false;
+    } else if (a == "--content") {
+      if (!value(&cl->content_dir)) return false;
+    } else if (a == "--headless") {
+      cl->headless = true;
+    } else if (a == "--frames") {
+      if (!value(&frames)) return false;
+      char* end = nullptr;
+      cl->frames = std::strtol(frames.c_str(), &end, 10);
+      if (*end != '\0' || cl->frames < 0) {
+        *error = "--frames needs a whole number of frames, got \"" + frames + "\"";
+        return false;
+      }
+    } else if (a == "--input") {
+      if (!value(&cl->input_file)) return false;
+    } else if (a == "--screenshot") {
+      if (!value(&cl->screenshot_file)) return false;
+    } else if (a == "--state") {
+      if (i + 1 < args.size() && args[i + 1] == "-") {
+        cl->state_file = args[++i];
+      } else if (!value(&cl->state_file)) {
+        return false;
+      }
+    } else if (a == "--list-rooms") {
+      cl->list_rooms = true;
+    } else if (a == "--check-content") {
+      cl->check_content = true;
+    } else if (a == "--help" || a == "-h") {
+      cl->help = true;
+    } else {
+      *error = "unknown argument \"" + a + "\"";
+      return false;
+    }
+  }
+  if (!cl->room.empty() && !cl->room_file.empty()) {
+    *error = "--room and --room-file cannot be used together";
+    return false;
+  }
+  if (cl->headless && cl->frames < 0) {
+    *error = "--headless needs --frames N";
+    return false;
+  }
+  return true;
+}
+
+namespace {
+
+bool read_file(const std::string& path, std::string* text) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::stringstream ss;
+  ss << in.rdbuf();
+  *text = ss.str();
+  return true;
+}
+
+int fail(const std::string& message) {
+  std::fprintf(stderr, "drizzlepot: %s\n", message.c_str());
+  return 2;
+}
+
+}  // namespace
+
+int run_game(const std::vector<std::string>& args, const std::vector<Game::Registrar>& registrars) {
+  CommandLine cl;
+  std::string error;
+  if (!parse_command_line(args, &cl, &error)) return fail(error + "\n" + usage_text());
+  if (cl.help) {
+    std::fputs(usage_text().c_str(), stdout);
+    return 0;
+  }
+  std::vector<ScriptedEvent> script;
+  if (!cl.input_file.empty()) {
+    std::string text;
+    if (!read_file(cl.input_file, &text)) return fail(cl.input_file + ": cannot be read");
+    if (!parse_input_script(text, cl.input_file, &script, &error)) return fail(error);
+  }
+
+  GameOptions options;
+  options.content_dir = cl.content_dir.empty() ? DRIZZLEPOT_CONTENT_DIR : cl.content_dir;
+  options.data_dir = cl.data_dir.empty() ? default_data_dir() : cl.data_dir;
+  options.headless = cl.headless || cl.check_content || cl.list_rooms;
+  options.start_room = cl.room;
+  options.extra_room_file = cl.room_file;
+  if (options.headless) {
+    SDL_setenv("SDL_VIDEODRIVER", "dummy", 0);
+    SDL_setenv("SDL_AUDIODRIVER", "dummy", 0);
+  }
+  if (SDL_Init(options.headless ? 0 : (SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_EVENTS)) != 0)
+    return fail(std::string("cannot start SDL: ") + SDL_GetError());
+
+  int code = 0;
+  {
+    Game game(options, registrars);
+    if (!game.ok()) {
+      SDL_Quit();
+      return fail(game.error());
+    }
+    if (cl.check_content) {
+      std::printf("content ok: %d rooms\n", game.room_count());
+      SDL_Quit();
+      return 0;
+    }
+    if (cl.list_rooms) {
+      for (int i = 0; i < game.room_count(); ++i)
+        std::printf("%d %s\n", i, game.content().room_order()[static_cast<size_t>(i)].c_str());
+      SDL_Quit();
+      return 0;
+    }
+
+    Window window;
+    if (!options.headless && !window.open("Drizzlepot", 1280, 768, &error)) {
+      SDL_Quit();
+      return fail(error);
+    }
+    game.start();
+    size_t next_event = 0;
+    Uint64 next_tick = SDL_GetTicks64();
+    while (!game.ended() && (cl.frames < 0 || game.frame() < cl.frames)) {
+      long frame = game.frame() + 1;
+      while (next_event < script.size() && script[next_event].frame <= frame)
+        game.input().queue(script[next_event++].event);
+      if (!options.headless) window.poll(game);
+      if (game.ended()) break;
+      game.run_frame();
+      if (!options.headless) {
+        window.present(game.render().screen());
+        // Pace to the room's rate; the game itself never reads the clock.
+        next_tick += 1000 / static_cast<Uint64>(game.room().fps);
+        Uint64 now = SDL_GetTicks64();
+        if (next_tick > now) SDL_Delay(static_cast<Uint32>(next_tick - now));
+        else next_tick = now;
+      }
+    }
+    if (!cl.screenshot_file.empty() && !game.save_screen(cl.screenshot_file))
+      code = fail(cl.screenshot_file + ": cannot be written");
+    if (!cl.state_file.empty()) {
+      std::string state = game.state_json() + "\n";
+      if (cl.state_file == "-") {
+        std::fputs(state.c_str(), stdout);
+      } else {
+        std::ofstream out(cl.state_file, std::ios::binary);
+        out << state;
+        if (!out) code = fail(cl.state_file + ": cannot be written");
+      }
+    }
+  }
+  SDL_Quit();
+  return code;
+}
+
+}  // namespace dp

@@ -1,0 +1,366 @@
+#include "platform/game.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <unordered_map>
+
+#include <SDL.h>
+#include <box2d/box2d.h>
+
+#include "platform/audio.h"
+#include "platform/particles/particle_system.h"
+#include "platform/physics/physics_world.h"
+#include "platform/render/font.h"
+#include "platform/render/renderer.h"
+#include "platform/render/sprite.h"
+
+namespace fs = std::filesystem;
+
+namespace dp {
+
+namespace {
+
+// Every kind file: content/kinds.json and content/kinds/*.json, in name order.
+std::vector<std::string> kind_files(const std::string& dir) {
+  std::vector<std::string> files;
+  if (fs::exists(dir + "/kinds.json")) files.push_back(dir + "/kinds.json");
+  if (fs::is_directory(dir + "/kinds")) {
+    std::vector<std::string> more;
+    for (const auto& e : fs::directory_iterator(dir + "/kinds"))
+      if (e.path().extension() == ".json") more.push_back(e.path().string());
+    std::sort(more.begin(), more.end());
+    files.insert(files.end(), more.begin(), more.end());
+  }
+  return files;
+}
+
+}  // namespace
+
+Game::Game(GameOptions options, const std::vector<Registrar>& registrars)
+    : options_(std::move(options)) {
+  if (!content_.load(options_.content_dir, &error_)) return;
+  for (const Registrar& r : registrars) r(kinds_);
+  for (const std::string& f : kind_files(options_.content_dir))
+    if (!kinds_.load(f, &error_)) return;
+  if (!kinds_.finish(&error_)) return;
+  by_kind_.resize(kinds_.all().size());
+
+  sprites_ = std::make_unique<SpriteBank>();
+  if (!sprites_->load(options_.content_dir, &error_)) return;
+  fonts_ = std::make_unique<FontBank>();
+  if (!fonts_->load(options_.content_dir, &error_)) return;
+
+  for (const auto& k : kinds_.all()) {
+    if (!k->sprite.empty() && !sprites_->find(k->sprite)) {
+      error_ = "kind \"" + k->name + "\" uses the unknown picture \"" + k->sprite + "\"";
+      return;
+    }
+  }
+  if (!options_.extra_room_file.empty()) {
+    std::string name;
+    if (!content_.load_extra_room(options_.extra_room_file, &name, &error_)) return;
+    if (options_.start_room.empty()) options_.start_room = name;
+  }
+  // Every instance of every layout must name a known kind.
+  for (const std::string& name : content_.room_order()) {
+    const RoomLayout* room = content_.layout(name);
+    for (const InstanceDef& def : room->instances) {
+      if (!kinds_.find(def.kind)) {
+        error_ = content_error(room->file, def.line, "unknown kind \"" + def.kind + "\"");
+        return;
+      }
+    }
+  }
+  if (!options_.start_room.empty() && !content_.layout(options_.start_room)) {
+    error_ = "no room named \"" + options_.start_room + "\"";
+    return;
+  }
+  if (content_.room_order().empty()) {
+    error_ = content_error(options_.content_dir + "/rooms.json", 1, "the room order is empty");
+    return;
+  }
+
+  renderer_ = std::make_unique<Renderer>(1280, 768);
+  audio_ = std::make_unique<Audio>(options_.content_dir, options_.headless);
+  physics_ = std::make_unique<PhysicsWorld>();
+  particles_ = std::make_unique<particles::ParticleSystem>(physics_->world());
+}
+
+Game::~Game() {
+  entities_.clear();
+  by_kind_.clear();
+  id_index_.clear();
+}
+
+const Font* Game::font(std::string_view name) const { return fonts_->find(name); }
+
+bool Game::is_main_level(std::string_view room_name) {
+  return room_name.find("room_Drizzlepot") != std::string_view::npos;
+}
+
+void Game::start() {
+  std::string first = options_.start_room.empty() ? content_.room_order().front()
+                                                  : options_.start_room;
+  enter_room(first);
+}
+
+void Game::goto_room(int index) {
+  if (index < 0 || index >= room_count()) return;  // no such room: the request is skipped
+  pending_room_ = content_.room_order()[static_cast<size_t>(index)];
+}
+
+void Game::goto_room(std::string_view name) {
+  if (!content_.layout(name)) return;
+  pending_room_ = std::string(name);
+}
+
+void Game::enter_room(const std::string& name) {
+  layout_ = content_.layout(name);
+  room_name_ = name;
+  room_index_ = content_.room_index(name);
+  views_ = layout_->views;
+  renderer_->resize_screen(views_[0].port_w, views_[0].port_h);
+  for (const InstanceDef& def : layout_->instances) create(def);
+}
+
+void Game::leave_room() {
+  entities_.clear();
+  for (auto& list : by_kind_) list.clear();
+  id_index_.clear();
+  physics_->clear();
+  particles_->clear();
+  renderer_->clear_effects();
+  renderer_->discard_canvases();
+  renderer_->reset_target();
+  renderer_->set_blend(BlendMode::normal());
+}
+
+Entity* Game::create(std::string_view kind_name, float x, float y) {
+  InstanceDef def;
+  def.kind = std::string(kind_name);
+  def.x = x;
+  def.y = y;
+  return create(def);
+}
+
+Entity* Game::create(const InstanceDef& def) {
+  const Kind* kind = kinds_.find(def.kind);
+  if (!kind) return nullptr;
+  std::unique_ptr<Entity> owned = kind->make();
+  Entity* e = owned.get();
+  e->game_ = this;
+  e->kind_ = kind;
+  e->id_ = next_id_++;
+  e->pos_ = {def.x, def.y};
+  e->xscale = def.xscale;
+  e->yscale = def.yscale;
+  e->angle_ = def.angle;
+  e->depth = kind->depth;
+  e->visible = kind->visible;
+  e->fields_ = &def.fields;
+  if (!kind->sprite.empty()) e->sprite = sprites_->find(kind->sprite);
+  if (kind->physics.shape != BodyShape::None) {
+    BodyShapeSource src;
+    if (e->sprite) {
+      src.width = static_cast<float>(e->sprite->width);
+      src.height = static_cast<float>(e->sprite->height);
+      src.xorigin = e->sprite->xorigin;
+      src.yorigin = e->sprite->yorigin;
+    }
+    src.xscale = def.xscale;
+    src.yscale = def.yscale;
+    e->body_ = physics_->create_body(kind->physics, src, e->pos_, -def.angle, e->id_);
+  }
+  entities_.push_back(std::move(owned));
+  id_index_[e->id_] = e;
+  for (const Kind* k = kind; k; k = k->parent) by_kind_[static_cast<size_t>(k->index)].push_back(e);
+  e->on_create();
+  return e;
+}
+
+Entity* Game::find(EntityId id) const {
+  auto it = id_index_.find(id);
+  return it != id_index_.end() && it->second->alive() ? it->second : nullptr;
+}
+
+std::vector<Entity*> Game::all(std::string_view kind_name) const {
+  std::vector<Entity*> out;
+  const Kind* k = kinds_.find(kind_name);
+  if (!k) return out;
+  for (Entity* e : by_kind_[static_cast<size_t>(k->index)])
+    if (e->alive()) out.push_back(e);
+  return out;
+}
+
+Entity* Game::first(std::string_view kind_name) const {
+  const Kind* k = kinds_.find(kind_name);
+  if (!k) return nullptr;
+  for (Entity* e : by_kind_[static_cast<size_t>(k->index)])
+    if (e->alive()) return e;
+  return nullptr;
+}
+
+int Game::count(std::string_view kind_name) const {
+  const Kind* k = kinds_.find(kind_name);
+  if (!k) return 0;
+  int n = 0;
+  for (Entity* e : by_kind_[static_cast<size_t>(k->index)]) n += e->alive() ? 1 : 0;
+  return n;
+}
+
+Entity* Game::at_point(std::string_view kind_name, Vec2 p) const {
+  const Kind* k = kinds_.find(kind_name);
+  if (!k) return nullptr;
+  for (Entity* e : by_kind_[static_cast<size_t>(k->index)])
+    if (e->alive() && e->hit_point(p)) return e;
+  return nullptr;
+}
+
+Vec2 Game::pointer(int view) const {
+  const Viewport& v = views_[static_cast<size_t>(view)];
+  Vec2 s = input_.screen_pointer();
+  return {v.view_x + (s.x - static_cast<float>(v.port_x)) * v.view_w / static_cast<float>(v.port_w),
+          v.view_y + (s.y - static_cast<float>(v.port_y)) * v.view_h / static_cast<float>(v.port_h)};
+}
+
+// Handlers may create entities; every loop below walks by index so that the list may grow,
+// and skips entities destroyed earlier in the frame.
+template <class F>
+static void each_alive(const std::vector<std::unique_ptr<Entity>>& list, F&& f) {
+  for (size_t i = 0; i < list.size(); ++i) {
+    Entity* e = list[i].get();
+    if (e->alive()) f(e);
+  }
+}
+
+void Game::fire_timers() {
+  size_t n = entities_.size();  // timers of entities created now start counting next frame
+  for (size_t i = 0; i < n; ++i) {
+    Entity* e = entities_[i].get();
+    for (int t = 0; t < kTimerCount && e->alive(); ++t) {
+      if (e->timers_[static_cast<size_t>(t)] > 0 && --e->timers_[static_cast<size_t>(t)] == 0) {
+        e->timers_[static_cast<size_t>(t)] = -1;
+        e->on_timer(t);
+      }
+    }
+  }
+}
+
+void Game::deliver_input() {
+  for (const InputEvent& ev : input_.take_frame_events()) {
+    input_.apply(ev);
+    switch (ev.type) {
+      case InputEvent::Type::Press: {
+        Vec2 p = pointer(0);
+        std::vector<Entity*> hit;
+        each_alive(entities_, [&](Entity* e) {
+          if (e->hit_point(p)) hit.push_back(e);
+        });
+        for (Entity* e : hit)
+          if (e->alive()) e->on_press(ev.button);
+        each_alive(entities_, [&](Entity* e) { e->on_global_press(ev.button); });
+        break;
+      }
+      case InputEvent::Type::Release:
+        each_alive(entities_, [&](Entity* e) { e->on_global_release(ev.button); });
+        break;
+      case InputEvent::Type::Key:
+        each_alive(entities_, [&](Entity* e) { e->on_key(ev.key); });
+        break;
+      case InputEvent::Type::Move: break;
+    }
+  }
+}
+
+void Game::draw_views() {
+  renderer_->reset_target();
+  renderer_->set_blend(BlendMode::normal());
+  renderer_->clear(layout_->background_colour, 1.f);
+  const Sprite* background = layout_->background.empty() ? nullptr
+                                                         : sprites_->find(layout_->background);
+  // Drawing order: larger depth first, creation order among equals.
+  std::vector<Entity*> order;
+  each_alive(entities_, [&](Entity* e) { order.push_back(e); });
+  std::stable_sort(order.begin(), order.end(),
+                   [](const Entity* a, const Entity* b) { return a->depth > b->depth; });
+  for (int v = 0; v < 2; ++v) {
+    const Viewport& vp = views_[static_cast<size_t>(v)];
+    if (!vp.visible) continue;
+    current_view_ = v;
+    renderer_->reset_target();
+    renderer_->set_view({vp.view_x, vp.view_y, vp.view_w, vp.view_h, vp.port_x, vp.port_y,
+                         vp.port_w, vp.port_h});
+    renderer_->fill_rect(vp.view_x, vp.view_y, vp.view_x + vp.view_w, vp.view_y + vp.view_h,
+                         layout_->background_colour, 1.f);
+    if (background)
+      renderer_->draw_sprite_stretched(*background, 0, 0, 0, static_cast<float>(layout_->width),
+                                       static_cast<float>(layout_->height));
+    for (Entity* e : order)
+      if (e->alive() && e->visible) e->on_draw(v);
+    renderer_->reset_target();
+    for (Entity* e : order)
+      if (e->alive() && e->visible) e->on_draw_end(v);
+    renderer_->reset_target();
+    renderer_->draw_effects();
+  }
+  current_view_ = 0;
+  renderer_->reset_target();
+}
+
+// Dead entities leave the kind lists first (which hold plain pointers), then go.
+void Game::prune_dead() {
+  bool any = false;
+  for (const auto& e : entities_) any = any || !e->alive();
+  if (!any) return;
+  for (auto& list : by_kind_) std::erase_if(list, [](const Entity* e) { return !e->alive(); });
+  std::erase_if(entities_, [this](const std::unique_ptr<Entity>& e) {
+    if (e->alive()) return false;
+    id_index_.erase(e->id());
+    return true;
+  });
+}
+
+void Game::run_frame() {
+  if (ended_) return;
+  in_frame_ = true;
+  ++frame_;
+  fire_timers();
+  deliver_input();
+  each_alive(entities_, [](Entity* e) { e->on_step(); });
+  each_alive(entities_, [](Entity* e) {
+    e->advance_path();
+    if (e->anim_speed != 0 && e->sprite && e->sprite->frame_count() > 0) {
+      float n = static_cast<float>(e->sprite->frame_count());
+      e->frame = std::fmod(e->frame + e->anim_speed + n, n);
+    }
+  });
+  float dt = 1.f / static_cast<float>(layout_->fps);
+  physics_->step(dt);
+  particles_->step(dt);
+  each_alive(entities_, [](Entity* e) { e->sync_from_body(); });
+  std::vector<std::pair<EntityId, EntityId>> pairs;
+  physics_->touching_pairs(&pairs);
+  for (auto [a, b] : pairs) {
+    Entity* ea = find(a);
+    Entity* eb = find(b);
+    if (ea && eb) {
+      ea->on_contact(*eb);
+      if (ea->alive() && eb->alive()) eb->on_contact(*ea);
+    }
+  }
+  each_alive(entities_, [](Entity* e) { e->on_end_step(); });
+  renderer_->step_effects();
+  draw_views();
+  in_frame_ = false;
+  if (pending_room_) {
+    std::string next = *pending_room_;
+    pending_room_.reset();
+    leave_room();
+    enter_room(next);
+  } else {
+    prune_dead();
+  }
+}
+
+}  // namespace dp

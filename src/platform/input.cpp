@@ -1,0 +1,94 @@
+#include "platform/input.h"
+
+#include <cctype>
+#include <sstream>
+
+#include "platform/content.h"
+
+namespace dp {
+
+int key_code_from_name(const std::string& name) {
+  std::string up;
+  for (char c : name) up += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (up == "BACK" || up == "BACKSPACE") return keys::kBack;
+  if (up == "ESCAPE") return 27;
+  if (up == "SPACE") return 32;
+  if (up == "ENTER" || up == "RETURN") return 13;
+  if (up.size() == 1 && std::isalnum(static_cast<unsigned char>(up[0]))) return up[0];
+  return -1;
+}
+
+bool parse_input_script(const std::string& text, const std::string& file_name,
+                        std::vector<ScriptedEvent>* out, std::string* error) {
+  std::istringstream in(text);
+  std::string line;
+  int line_no = 0;
+  while (std::getline(in, line)) {
+    ++line_no;
+    size_t hash = line.find('#');
+    if (hash != std::string::npos) line.resize(hash);
+    std::istringstream ls(line);
+    std::string frame_text, verb;
+    if (!(ls >> frame_text)) continue;  // blank or comment
+    auto fail = [&](const std::string& why) {
+      *error = content_error(file_name, line_no, why);
+      return false;
+    };
+    char* end = nullptr;
+    long frame = std::strtol(frame_text.c_str(), &end, 10);
+    if (*end != '\0' || frame < 0) return fail("expected a frame number, got \"" + frame_text + "\"");
+    if (!(ls >> verb)) return fail("expected an event after the frame number");
+    ScriptedEvent se;
+    se.frame = frame;
+    InputEvent& e = se.event;
+    if (verb == "key") {
+      std::string name;
+      if (!(ls >> name)) return fail("\"key\" needs a key name");
+      e.type = InputEvent::Type::Key;
+      e.key = key_code_from_name(name);
+      if (e.key < 0) return fail("unknown key \"" + name + "\"");
+    } else {
+      struct Verb {
+        const char* word;
+        InputEvent::Type type;
+        MouseButton button;
+      };
+      static const Verb verbs[] = {
+          {"press", InputEvent::Type::Press, MouseButton::Left},
+          {"release", InputEvent::Type::Release, MouseButton::Left},
+          {"move", InputEvent::Type::Move, MouseButton::Left},
+          {"press-right", InputEvent::Type::Press, MouseButton::Right},
+          {"release-right", InputEvent::Type::Release, MouseButton::Right},
+          {"press-middle", InputEvent::Type::Press, MouseButton::Middle},
+          {"release-middle", InputEvent::Type::Release, MouseButton::Middle},
+      };
+      const Verb* found = nullptr;
+      for (const Verb& v : verbs)
+        if (verb == v.word) found = &v;
+      if (!found) return fail("unknown event \"" + verb + "\"");
+      e.type = found->type;
+      e.button = found->button;
+      if (!(ls >> e.screen.x >> e.screen.y)) return fail("\"" + verb + "\" needs X and Y");
+    }
+    std::string extra;
+    if (ls >> extra) return fail("unexpected \"" + extra + "\" at the end of the line");
+    out->push_back(se);
+  }
+  return true;
+}
+
+std::vector<InputEvent> Input::take_frame_events() {
+  std::vector<InputEvent> events;
+  events.swap(pending_);
+  return events;
+}
+
+void Input::apply(const InputEvent& e) {
+  if (e.type == InputEvent::Type::Key) return;
+  pointer_ = e.screen;
+  int b = static_cast<int>(e.button);
+  if (e.type == InputEvent::Type::Press) held_[b] = true;
+  if (e.type == InputEvent::Type::Release) held_[b] = false;
+}
+
+}  // namespace dp

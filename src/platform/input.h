@@ -1,0 +1,54 @@
+// Pointer and key input. Mouse and touch are one pointer; positions are in screen-surface
+// pixels and are turned into room pixels through a viewport.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/types.h"
+
+namespace dp {
+
+enum class MouseButton { Left, Right, Middle };
+
+namespace keys {
+inline constexpr int kBack = 8;   // backspace and the system back key
+inline constexpr int kS = 83;
+}  // namespace keys
+
+struct InputEvent {
+  enum class Type { Press, Release, Move, Key };
+  Type type = Type::Move;
+  MouseButton button = MouseButton::Left;
+  Vec2 screen;   // pointer position on the screen surface
+  int key = 0;   // Key events
+};
+
+// One line of a script: "FRAME press|move|release X Y", "FRAME press-right|press-middle X Y",
+// "FRAME release-right|release-middle X Y", "FRAME key NAME"; '#' starts a comment.
+struct ScriptedEvent {
+  long frame = 0;
+  InputEvent event;
+};
+
+// Parses a script; on an error returns false with "file:line: message".
+bool parse_input_script(const std::string& text, const std::string& file_name,
+                        std::vector<ScriptedEvent>* out, std::string* error);
+// "S" -> 83, "BACK" -> 8, a single letter or digit -> its upper-case ASCII code; -1 if unknown.
+int key_code_from_name(const std::string& name);
+
+class Input {
+ public:
+  void queue(const InputEvent& e) { pending_.push_back(e); }
+  // Events of the frame about to run; the pointer position follows them.
+  std::vector<InputEvent> take_frame_events();
+  Vec2 screen_pointer() const { return pointer_; }
+  bool held(MouseButton b) const { return held_[static_cast<int>(b)]; }
+  void apply(const InputEvent& e);
+
+ private:
+  std::vector<InputEvent> pending_;
+  Vec2 pointer_{-1000.f, -1000.f};
+  bool held_[3] = {false, false, false};
+};
+
+}  // namespace dp

@@ -1,0 +1,70 @@
+// The progress file: one INI section "Settings" with one key "global.progress_counter".
+// It is opened, read or written, and closed at each use.
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include <SimpleIni.h>
+#include <unistd.h>
+
+#include "platform/game.h"
+
+namespace fs = std::filesystem;
+
+namespace dp {
+
+namespace {
+constexpr const char* kProgressFile = "game_progress_setting.ini";
+constexpr const char* kSection = "Settings";
+constexpr const char* kKey = "global.progress_counter";
+}  // namespace
+
+std::string Game::data_path(std::string_view file_name) const {
+  return (fs::path(options_.data_dir) / std::string(file_name)).string();
+}
+
+// A value that is not a number, or is negative, reads as the fallback (as a missing key
+// does); a fraction is cut to its whole part, so nothing not yet earned opens.
+int Game::read_progress(int fallback) const {
+  CSimpleIniA ini;
+  ini.SetUnicode();
+  if (ini.LoadFile(data_path(kProgressFile).c_str()) < 0) return fallback;
+  const char* text = ini.GetValue(kSection, kKey, nullptr);
+  if (!text) return fallback;
+  char* end = nullptr;
+  double v = std::strtod(text, &end);
+  while (end && (*end == ' ' || *end == '\t')) ++end;
+  if (end == text || (end && *end != '\0') || !std::isfinite(v) || v < 0) return fallback;
+  if (v > 1e6) v = 1e6;
+  return static_cast<int>(std::floor(v));
+}
+
+// Written to a temporary file beside the real one, flushed to the disk, then renamed over
+// it: a crash in the middle leaves either the old file or the new one, never half of one.
+bool Game::write_progress(int value) const {
+  std::error_code ec;
+  fs::create_directories(options_.data_dir, ec);
+  std::string path = data_path(kProgressFile);
+  CSimpleIniA ini;
+  ini.SetUnicode();
+  ini.LoadFile(path.c_str());  // keep whatever else the file holds
+  ini.SetValue(kSection, kKey, std::to_string(value).c_str());
+  std::string text;
+  if (ini.Save(text) < 0) return false;
+  std::string tmp = path + ".tmp";
+  FILE* f = std::fopen(tmp.c_str(), "wb");
+  if (!f) return false;
+  bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  ok = std::fflush(f) == 0 && ok;
+  ok = fsync(fileno(f)) == 0 && ok;
+  ok = std::fclose(f) == 0 && ok;
+  if (!ok) {
+    std::remove(tmp.c_str());
+    return false;
+  }
+  fs::rename(tmp, path, ec);
+  return !ec;
+}
+
+}  // namespace dp

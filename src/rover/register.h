@@ -1,0 +1,7 @@
+// The kinds this folder offers, registered in one place.
+#pragma once
+
+namespace dp {
+class KindRegistry;
+void register_rover_kinds(KindRegistry& kinds);
+}  // namespace dp

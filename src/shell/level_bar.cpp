@@ -1,0 +1,128 @@
+#include "shell/level_bar.h"
+
+#include "platform/audio.h"
+#include "platform/game.h"
+#include "platform/render/renderer.h"
+#include "platform/render/sprite.h"
+#include "shell/room_order.h"
+
+namespace dp {
+
+namespace {
+constexpr const char* kMusic = "sound_bkg_music";
+}  // namespace
+
+void ReplayButton::on_create() {
+  Game& g = game();
+  g.create("phy_fixture_create", 450, 700);
+  g.create("phy_fixture_destroy", 570, 700);
+  g.create("home", 1000, 700);
+  g.create("help", 800, 705);
+  g.create("music_off", 675, 700);
+  set_timer(0, 1);
+}
+
+void ReplayButton::on_timer(int) {
+  game().create("level_draw", 10, 10);
+  // Rooms that are not main levels carry the rover, which places itself for the room and
+  // the side it is entered from.
+  if (!Game::is_main_level(game().room_name())) game().create("luno_model", 0, 0);
+}
+
+void ReplayButton::on_press(MouseButton) {
+  play_click(game());
+  game().restart_room();
+}
+
+void ReplayButton::on_key(int key) {
+  Game& g = game();
+  if (key == keys::kBack) {
+    g.write_progress(g.globals().progress_counter);
+    g.end_game();
+  } else if (key == keys::kS) {
+    Globals& v = g.globals();
+    g.save_screen(g.data_path("screen_shot" + std::to_string(v.num) + ".png"));
+    ++v.num;
+  }
+}
+
+// The bar's backdrop goes under the buttons, which the bar creates after itself.
+void ReplayButton::on_draw(int) {
+  const Sprite* strip = game().sprites().find("spr_bar_bg");
+  if (strip) {
+    const Viewport& v = game().view(0);
+    game().render().draw_sprite_stretched(*strip, 0, v.view_x, v.view_y + v.view_h - 100, v.view_w,
+                                          100);
+  }
+  draw_self();
+}
+
+void MusicSwitch::on_create() {
+  Game& g = game();
+  if (g.globals().music_on == 0) {
+    g.audio().stop(kMusic);
+    frame = 1;
+  } else {
+    if (!g.audio().is_playing(kMusic)) g.audio().loop(kMusic);
+    frame = 0;
+  }
+}
+
+void MusicSwitch::on_press(MouseButton) {
+  Game& g = game();
+  if (g.globals().music_on == 1) {
+    g.audio().stop(kMusic);
+    frame = 1;
+    g.globals().music_on = 0;
+  } else {
+    if (!g.audio().is_playing(kMusic)) g.audio().loop(kMusic);
+    frame = 0;
+    g.globals().music_on = 1;
+  }
+}
+
+void HintButton::on_create() {
+  game().create("draw_help_line", 10, 10);
+  enable_help = 0;
+}
+
+void HintButton::on_press(MouseButton) {
+  play_click(game());
+  enable_help = 1;
+}
+
+void HomeButton::on_press(MouseButton) {
+  play_click(game());
+  std::string page = page_for_room(game().room_index());
+  if (!page.empty()) game().goto_room(page);
+}
+
+void LevelNumber::on_draw(int view) {
+  if (view != 0) return;
+  game().render().draw_text(game().font("big_num"), 30, 25,
+                            std::to_string(game().room_index()), colors::orange, 1.f);
+}
+
+void ViewFollower::on_create() {
+  for (Followed& f : followed_) {
+    Entity* e = game().first(f.kind);
+    f.present = e != nullptr;
+    if (e) f.remembered = e->pos();
+  }
+}
+
+void ViewFollower::on_draw(int) {
+  const Viewport& v = game().view(0);
+  for (Followed& f : followed_) {
+    if (!f.present) continue;
+    Entity* e = game().first(f.kind);
+    if (!e) continue;
+    Vec2 at{v.view_x + f.remembered.x, v.view_y + f.remembered.y};
+    if (const Sprite* s = game().sprites().find(f.sprite))
+      game().render().draw_sprite(*s, static_cast<int>(e->frame), at.x, at.y);
+    e->move_to(at);
+    e->visible = false;
+  }
+}
+
+}  // namespace dp
