@@ -14,6 +14,7 @@
 #include "platform/render/font.h"
 #include "platform/render/renderer.h"
 #include "platform/render/sprite.h"
+#include "platform/render/sprite_bank.h"
 
 namespace fs = std::filesystem;
 

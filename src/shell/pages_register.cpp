@@ -1,0 +1,8 @@
+#include "platform/kind.h"
+#include "shell/register.h"
+
+namespace dp {
+
+void register_pages_kinds(KindRegistry& /*kinds*/) {}
+
+}  // namespace dp
