@@ -111,9 +111,9 @@ class PhysicsWorld {
   Vec2 reaction_force(int handle) const;
 
   // --- Debug drawing -----------------------------------------------------------------------
-  // Outlines every fixture, joint and centre of mass in one colour. `view` is the room pixel
-  // at the renderer's top-left corner, so the drawing can follow a viewport.
-  void debug_draw(Renderer& renderer, Rgb colour, float alpha = 1.f, Vec2 view = {0, 0});
+  // Outlines every fixture, joint and centre of mass in one colour, in room pixels through the
+  // renderer's current view.
+  void debug_draw(Renderer& renderer, Rgb colour, float alpha = 1.f);
 
  private:
   class Listener;

@@ -1,0 +1,52 @@
+// The go, reset and start buttons of the drawn line. Go turns the line into one rigid body:
+// it wakes the anchor, welds every point body to it and gives it one strip per segment, and
+// breaks every go-breakable wall. Reset throws the line away and starts a new recorder a frame
+// later.
+#pragma once
+
+#include "drawing/strip.h"
+#include "platform/entity.h"
+
+namespace dp {
+
+class Game;
+
+// How a button builds: the material of its strips, how far along the line it reaches and
+// whether it breaks the go-breakable walls.
+struct LineBuild {
+  Material material = kHeavyStripMaterial;
+  int last_index = 199;  // point bodies inst_id[0..last] and segments 0..last
+  bool breaks_walls = true;
+};
+
+// Builds the current recorder's line into a body. Sets `one_time_only` and the game-wide
+// fixture_done when an anchor exists.
+void build_line_body(Game& game, const LineBuild& how, int* one_time_only);
+
+// `phy_fixture_create`.
+class GoButton : public Entity {
+ public:
+  void on_create() override;
+  void on_press(MouseButton b) override;
+  void on_global_release(MouseButton b) override;
+  int one_time_only = 0;
+};
+
+// `phy_fixture_destroy`.
+class ResetButton : public Entity {
+ public:
+  void on_press(MouseButton b) override;
+  void on_global_release(MouseButton b) override;
+  void on_timer(int timer) override;
+};
+
+// `start`: the older go button, lighter strips reaching only the first 100 segments, no sound,
+// no button flag, no wall breaking.
+class StartButton : public Entity {
+ public:
+  void on_create() override;
+  void on_press(MouseButton b) override;
+  int one_time_only = 0;
+};
+
+}  // namespace dp

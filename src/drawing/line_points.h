@@ -1,0 +1,24 @@
+// The bodies of a drawn line: the anchor that becomes the line's rigid body, and one small
+// point body per recorded point. Both wait inert (physics off) until the go button.
+#pragma once
+
+#include "platform/entity.h"
+
+namespace dp {
+
+// `point`: created at the line's first point, hidden.
+class LineAnchor : public Entity {
+ public:
+  void on_create() override;
+};
+
+// `phy_point`: frame 0 normally, frame 1 (red) when rejected or when the line is disabled.
+class LinePoint : public Entity {
+ public:
+  static constexpr int kNormalFrame = 0;
+  static constexpr int kRejectedFrame = 1;
+  void on_create() override;
+  void mark_rejected() { frame = kRejectedFrame; }
+};
+
+}  // namespace dp
