@@ -86,7 +86,8 @@ class Harness {
   nlohmann::json state() const { return nlohmann::json::parse(game->state_json()); }
   int count_sound(const std::string& name) const {
     int n = 0;
-    for (const auto& s : state()["sounds"]) n += s == name ? 1 : 0;
+    nlohmann::json s = state();  // kept alive for the loop
+    for (const auto& played : s["sounds"]) n += played == name ? 1 : 0;
     return n;
   }
 

@@ -10,6 +10,7 @@
 #include "platform/physics/physics_world.h"
 #include "platform/render/renderer.h"
 #include "platform/render/sprite.h"
+#include "platform/render/sprite_bank.h"
 #include "platform/units.h"
 
 namespace dp {

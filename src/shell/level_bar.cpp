@@ -4,6 +4,7 @@
 #include "platform/game.h"
 #include "platform/render/renderer.h"
 #include "platform/render/sprite.h"
+#include "platform/render/sprite_bank.h"
 #include "shell/room_order.h"
 
 namespace dp {

@@ -36,13 +36,13 @@ class Recorder : public Entity {
 };
 
 // Asks for another room and reads the current room right after.
+int g_seen_index = -2;
 class RoomAsker : public Entity {
  public:
   void on_global_press(MouseButton) override {
     game().goto_room("room_Drizzlepot_02");
-    seen_index = game().room_index();
+    g_seen_index = game().room_index();
   }
-  int seen_index = -1;
 };
 
 void test_kinds(KindRegistry& k) {
@@ -106,10 +106,10 @@ TEST(Engine, RoomChangeWaitsForTheEndOfTheFrame) {
   std::string room = write_room(R"({"instances": [{"kind": "test_asker"}]})");
   Harness h("", "", {test_kinds}, room);
   ASSERT_TRUE(h.game->ok()) << h.game->error();
-  auto* asker = dynamic_cast<RoomAsker*>(h.game->first("test_asker"));
+  ASSERT_EQ(h.game->count("test_asker"), 1);
   h.press(5, 5);
   h.run(1);
-  EXPECT_EQ(asker->seen_index, -1) << "the asking handler still saw the room being left";
+  EXPECT_EQ(g_seen_index, -1) << "the asking handler still saw the room being left";
   EXPECT_EQ(h.game->room_name(), "room_Drizzlepot_02");
   EXPECT_EQ(h.game->count("test_asker"), 0);
 }

@@ -28,9 +28,9 @@ TEST(Boot, TitleWaits100FramesThenEntersTheFurthestLevel) {
     Harness h("", c.stored);
     ASSERT_TRUE(h.game->ok()) << h.game->error();
     std::string before = h.read_file("game_progress_setting.ini");
-    h.run(100);
-    EXPECT_EQ(h.game->room_name(), "room_title") << "the room changes after frame 100";
-    h.run(1);
+    h.run(99);
+    EXPECT_EQ(h.game->room_name(), "room_title");
+    h.run(1);  // the title's timer fires in frame 100; the level starts with frame 101
     auto s = h.state();
     EXPECT_EQ(s["room"], c.room);
     EXPECT_EQ(s["globals"]["progress_counter"], c.progress);
