@@ -1,0 +1,430 @@
+#include "platform/particles/particle_system.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/units.h"
+
+namespace dp::particles {
+
+namespace {
+// No particle moves faster than this many interaction radii per step: a guard against
+// numbers running away, far above the 1500 px/s of the fastest stream (at r = 8).
+constexpr float kMaxRadiiPerStep = 2.f;
+}  // namespace
+
+ParticleSystem::ParticleSystem(b2World& world) : world_(world) {
+  apply_settings(Settings{});
+}
+
+void ParticleSystem::apply_settings(const Settings& settings) {
+  settings_ = settings;
+  fluid_ = make_fluid_params(settings);
+}
+
+int ParticleSystem::index_of(ParticleHandle h) const {
+  if (h < 0 || static_cast<size_t>(h) >= index_of_handle_.size()) return -1;
+  const int i = index_of_handle_[static_cast<size_t>(h)];
+  if (i < 0 || (store_.flags[static_cast<size_t>(i)] & kDestroyedBit)) return -1;
+  return i;
+}
+
+ParticleHandle ParticleSystem::add_particle(const ParticleDef& def, int32_t group) {
+  const ParticleHandle h = static_cast<ParticleHandle>(index_of_handle_.size());
+  const uint32_t flags = def.flags & ~kDestroyedBit;
+  const bool wall = (flags & kWall) != 0;
+  const int i = store_.push(def.x, def.y, wall ? 0.f : def.vx, wall ? 0.f : def.vy, flags, def.r,
+                            def.g, def.b, def.alpha, def.category, group, h);
+  index_of_handle_.push_back(i);
+  ++live_count_;
+  return h;
+}
+
+ParticleHandle ParticleSystem::create(const ParticleDef& def) {
+  if (live_count_ >= settings_.max_count) return kNoParticle;
+  return add_particle(def, -1);
+}
+
+bool ParticleSystem::exists(ParticleHandle h) const { return index_of(h) >= 0; }
+
+void ParticleSystem::destroy(ParticleHandle h) {
+  const int i = index_of(h);
+  if (i < 0) return;
+  store_.flags[i] |= kDestroyedBit;
+  --live_count_;
+  has_dead_ = true;
+  // The group forgets it now, so the group's count and order are right at once.
+  const int32_t g = store_.group[i];
+  if (g >= 0) {
+    GroupRecord& gr = groups_[static_cast<size_t>(g)];
+    for (size_t k = 0; k < gr.handles.size(); ++k) {
+      if (gr.handles[k] != h) continue;
+      gr.handles.erase(gr.handles.begin() + static_cast<long>(k));
+      if (gr.rigid()) {
+        gr.local_x.erase(gr.local_x.begin() + static_cast<long>(k));
+        gr.local_y.erase(gr.local_y.begin() + static_cast<long>(k));
+        // Keep the group frame centred on the remaining particles.
+        float mx = 0, my = 0;
+        for (size_t q = 0; q < gr.local_x.size(); ++q) {
+          mx += gr.local_x[q];
+          my += gr.local_y[q];
+        }
+        if (!gr.local_x.empty()) {
+          mx /= static_cast<float>(gr.local_x.size());
+          my /= static_cast<float>(gr.local_x.size());
+          for (size_t q = 0; q < gr.local_x.size(); ++q) {
+            gr.local_x[q] -= mx;
+            gr.local_y[q] -= my;
+          }
+        }
+      }
+      break;
+    }
+  }
+}
+
+void ParticleSystem::read(ParticleHandle h, int selector, float out[4]) const {
+  const int i = index_of(h);
+  if (i < 0) return;
+  if (selector & kReadPosition) {
+    out[0] = store_.x[i];
+    out[1] = store_.y[i];
+  }
+  if (selector & kReadVelocity) {
+    out[2] = store_.vx[i];
+    out[3] = store_.vy[i];
+  }
+}
+
+uint32_t ParticleSystem::flags(ParticleHandle h) const {
+  const int i = index_of(h);
+  return i < 0 ? 0u : store_.flags[i];
+}
+
+Rgb ParticleSystem::colour(ParticleHandle h) const {
+  const int i = index_of(h);
+  if (i < 0) return Rgb{};
+  return Rgb{store_.r[i], store_.g[i], store_.b[i]};
+}
+
+void ParticleSystem::set_position(ParticleHandle h, float x, float y) {
+  const int i = index_of(h);
+  if (i < 0) return;
+  store_.x[i] = store_.x0[i] = x;
+  store_.y[i] = store_.y0[i] = y;
+}
+
+void ParticleSystem::set_velocity(ParticleHandle h, float vx, float vy) {
+  const int i = index_of(h);
+  if (i < 0 || (store_.flags[i] & kWall)) return;
+  store_.vx[i] = vx;
+  store_.vy[i] = vy;
+}
+
+void ParticleSystem::apply_impulse(ParticleHandle h, float jx, float jy) {
+  const int i = index_of(h);
+  if (i < 0 || (store_.flags[i] & kWall)) return;
+  const float k = m_to_px(1.f / fluid_.particle_mass);  // (N*s) / kg = m/s, then px/s
+  store_.vx[i] += jx * k;
+  store_.vy[i] += jy * k;
+}
+
+GroupHandle ParticleSystem::create_group(const GroupDef& def) {
+  const Lattice lat = box_lattice(def.half_w, def.half_h, fluid_.radius);
+  const int total = lat.cols * lat.rows;
+  if (total <= 0 || live_count_ + total > settings_.max_count) return kNoGroup;
+  const GroupHandle g = static_cast<GroupHandle>(groups_.size());
+  groups_.emplace_back();
+  GroupRecord& gr = groups_.back();
+  gr.flags = def.flags & ~kDestroyedBit;
+  gr.group_flags = def.group_flags;
+  gr.alive = true;
+  gr.cx = def.x;
+  gr.cy = def.y;
+  gr.angle = def.angle_deg * static_cast<float>(M_PI / 180.0);
+  gr.handles.reserve(static_cast<size_t>(total));
+  const float c = std::cos(gr.angle), s = std::sin(gr.angle);
+  const int first_index = store_.size();
+  for (int j = 0; j < lat.rows; ++j) {
+    for (int i = 0; i < lat.cols; ++i) {
+      const float lx = lat.local_x(i), ly = lat.local_y(j);
+      // Rotated into place; the velocity is the rigid motion v + w x r (y down, clockwise).
+      const float rx = c * lx - s * ly, ry = s * lx + c * ly;
+      ParticleDef pd;
+      pd.flags = gr.flags;
+      pd.x = def.x + rx;
+      pd.y = def.y + ry;
+      pd.vx = def.vx - def.angular_velocity * ry;
+      pd.vy = def.vy + def.angular_velocity * rx;
+      pd.r = def.r;
+      pd.g = def.g;
+      pd.b = def.b;
+      pd.alpha = def.alpha;
+      pd.category = def.category;
+      gr.handles.push_back(add_particle(pd, g));
+      if (gr.rigid()) {
+        gr.local_x.push_back(lx);
+        gr.local_y.push_back(ly);
+      }
+    }
+  }
+  // Springs hold lattice neighbours at their distance: spring particles to their row and
+  // column neighbours, elastic ones also to the diagonal ones, which resists shear.
+  if (!gr.rigid() && (gr.flags & (kSpring | kElastic))) {
+    const float strength = std::clamp(def.strength, 0.f, 1.f);
+    const float k = strength * ((gr.flags & kElastic) ? 0.5f : 0.25f);
+    const float d = lat.spacing, diag = lat.spacing * std::sqrt(2.f);
+    auto at = [&](int i, int j) { return first_index + j * lat.cols + i; };
+    for (int j = 0; j < lat.rows; ++j) {
+      for (int i = 0; i < lat.cols; ++i) {
+        if (i + 1 < lat.cols) springs_.add(at(i, j), at(i + 1, j), d, k);
+        if (j + 1 < lat.rows) springs_.add(at(i, j), at(i, j + 1), d, k);
+        if ((gr.flags & kElastic) && j + 1 < lat.rows) {
+          if (i + 1 < lat.cols) springs_.add(at(i, j), at(i + 1, j + 1), diag, k);
+          if (i > 0) springs_.add(at(i, j), at(i - 1, j + 1), diag, k);
+        }
+      }
+    }
+  }
+  return g;
+}
+
+bool ParticleSystem::group_exists(GroupHandle g) const {
+  return g >= 0 && static_cast<size_t>(g) < groups_.size() &&
+         groups_[static_cast<size_t>(g)].alive;
+}
+
+int ParticleSystem::group_count(GroupHandle g) const {
+  return group_exists(g) ? static_cast<int>(groups_[static_cast<size_t>(g)].handles.size()) : 0;
+}
+
+Vec2 ParticleSystem::group_center(GroupHandle g) const {
+  if (!group_exists(g)) return {};
+  const GroupRecord& gr = groups_[static_cast<size_t>(g)];
+  if (gr.handles.empty()) return {gr.cx, gr.cy};
+  double sx = 0, sy = 0;
+  for (ParticleHandle h : gr.handles) {
+    const int i = index_of_handle_[static_cast<size_t>(h)];
+    sx += store_.x[i];
+    sy += store_.y[i];
+  }
+  const double n = static_cast<double>(gr.handles.size());
+  return {static_cast<float>(sx / n), static_cast<float>(sy / n)};
+}
+
+float ParticleSystem::group_angle_deg(GroupHandle g) const {
+  if (!group_exists(g)) return 0.f;
+  const GroupRecord& gr = groups_[static_cast<size_t>(g)];
+  return gr.rigid() ? gr.angle * static_cast<float>(180.0 / M_PI) : 0.f;
+}
+
+ParticleHandle ParticleSystem::group_particle(GroupHandle g, int index) const {
+  if (!group_exists(g)) return kNoParticle;
+  const GroupRecord& gr = groups_[static_cast<size_t>(g)];
+  if (index < 0 || static_cast<size_t>(index) >= gr.handles.size()) return kNoParticle;
+  return gr.handles[static_cast<size_t>(index)];
+}
+
+void ParticleSystem::group_positions(GroupHandle g, std::vector<float>& xy) const {
+  xy.clear();
+  if (!group_exists(g)) return;
+  for (ParticleHandle h : groups_[static_cast<size_t>(g)].handles) {
+    const int i = index_of_handle_[static_cast<size_t>(h)];
+    xy.push_back(store_.x[i]);
+    xy.push_back(store_.y[i]);
+  }
+}
+
+void ParticleSystem::group_velocities(GroupHandle g, std::vector<float>& vxy) const {
+  vxy.clear();
+  if (!group_exists(g)) return;
+  for (ParticleHandle h : groups_[static_cast<size_t>(g)].handles) {
+    const int i = index_of_handle_[static_cast<size_t>(h)];
+    vxy.push_back(store_.vx[i]);
+    vxy.push_back(store_.vy[i]);
+  }
+}
+
+void ParticleSystem::destroy_group(GroupHandle g) {
+  if (!group_exists(g)) return;
+  std::vector<int32_t> handles = groups_[static_cast<size_t>(g)].handles;
+  for (ParticleHandle h : handles) destroy(h);
+  groups_[static_cast<size_t>(g)].alive = false;
+}
+
+void ParticleSystem::remove_dead() {
+  const int n = store_.size();
+  keep_.resize(static_cast<size_t>(n));
+  bool any = false;
+  for (int i = 0; i < n; ++i) {
+    const bool gone = (store_.flags[i] & (kDestroyedBit | kZombie)) != 0;
+    keep_[static_cast<size_t>(i)] = !gone;
+    any |= gone;
+  }
+  has_dead_ = false;
+  if (!any) return;
+  // A zombie that was never destroyed leaves its group and the live count here.
+  for (int i = 0; i < n; ++i) {
+    if ((store_.flags[i] & kZombie) && !(store_.flags[i] & kDestroyedBit))
+      destroy(store_.handle[i]);
+  }
+  for (int i = 0; i < n; ++i) index_of_handle_[static_cast<size_t>(store_.handle[i])] = -1;
+  store_.compact(keep_, old_to_new_);
+  for (int i = 0; i < store_.size(); ++i)
+    index_of_handle_[static_cast<size_t>(store_.handle[i])] = i;
+  springs_.remap(old_to_new_);
+  // Last step's pairs, used for this step's viscosity, follow the new indices.
+  int w = 0;
+  for (int k = 0; k < pairs_.size(); ++k) {
+    const int32_t a = old_to_new_[static_cast<size_t>(pairs_.a[k])];
+    const int32_t b = old_to_new_[static_cast<size_t>(pairs_.b[k])];
+    if (a < 0 || b < 0) continue;
+    pairs_.a[w] = a; pairs_.b[w] = b; pairs_.w[w] = pairs_.w[k];
+    pairs_.nx[w] = pairs_.nx[k]; pairs_.ny[w] = pairs_.ny[k]; pairs_.kind[w] = pairs_.kind[k];
+    ++w;
+  }
+  pairs_.a.resize(w); pairs_.b.resize(w); pairs_.w.resize(w);
+  pairs_.nx.resize(w); pairs_.ny.resize(w); pairs_.kind.resize(w);
+}
+
+void ParticleSystem::find_pairs() {
+  group_mode_.resize(groups_.size());
+  for (size_t g = 0; g < groups_.size(); ++g)
+    group_mode_[g] = static_cast<uint8_t>((groups_[g].rigid() ? 1 : 0) | (groups_[g].solid() ? 2 : 0));
+  const uint32_t* flags = store_.flags.data();
+  const int32_t* group = store_.group.data();
+  const uint8_t* mode = group_mode_.data();
+  auto accept = [&](int i, int j) -> int {
+    const uint32_t fi = flags[i], fj = flags[j];
+    if (fi & fj & kWall) return -1;
+    const int32_t gi = group[i], gj = group[j];
+    if (gi == gj && gi >= 0 && (mode[gi] & 1)) return -1;  // one rigid piece
+    const bool apart = gi != gj && ((gi >= 0 && (mode[gi] & 2)) || (gj >= 0 && (mode[gj] & 2)));
+    int kind = 0;
+    if (apart) kind |= kPairNoCohesion | kPairSeparate;
+    if ((fi | fj) & kPowder) kind |= kPairNoCohesion;
+    if (((fi | fj) & kTensile) && !(kind & kPairNoCohesion)) kind |= kPairTensile;
+    if (!apart && (fi & fj & kViscous)) kind |= kPairViscous;
+    if (!apart && (fi & fj & kColorMixing)) kind |= kPairMixColour;
+    if (fi & fj & kPowder) kind |= kPairGranular;
+    return kind;
+  };
+  grid_.find_pairs(store_.x.data(), store_.y.data(), fluid_.h, accept, pairs_);
+}
+
+void ParticleSystem::step(float dt) {
+  if (!(dt > 0.f)) return;
+  remove_dead();
+  const int n = store_.size();
+  if (n == 0) {
+    pairs_.clear();
+    return;
+  }
+  ParticleStore& s = store_;
+  const b2Vec2 g_world = world_.GetGravity();
+  const float gx = m_to_px(g_world.x) * settings_.gravity_scale;
+  const float gy = m_to_px(g_world.y) * settings_.gravity_scale;
+
+  // 1. Gravity, then damping and viscosity along last step's pairs.
+  for (int i = 0; i < n; ++i) {
+    if (s.flags[i] & kWall) continue;
+    s.vx[i] += gx * dt;
+    s.vy[i] += gy * dt;
+  }
+  apply_viscosity(s, pairs_, fluid_, dt);
+
+  // 2. Prediction: every particle moves with its velocity.
+  for (int i = 0; i < n; ++i) {
+    s.x0[i] = s.x[i];
+    s.y0[i] = s.y[i];
+    if (s.flags[i] & kWall) continue;
+    s.x[i] += s.vx[i] * dt;
+    s.y[i] += s.vy[i] * dt;
+  }
+
+  // 3. Neighbours at the predicted positions; springs and density relaxation.
+  grid_.build(s.x.data(), s.y.data(), n, fluid_.h);
+  find_pairs();
+  predicted_x_.assign(s.x.begin(), s.x.end());
+  predicted_y_.assign(s.y.begin(), s.y.end());
+  solve_springs(s, springs_);
+  relax_density(s, pairs_, fluid_, dt, fluid_scratch_);
+
+  // 4. Rigid bodies of the world: continuous collision, push-out, reaction impulses.
+  float slack2 = 0;
+  for (int i = 0; i < n; ++i) {
+    const float dx = s.x[i] - predicted_x_[i], dy = s.y[i] - predicted_y_[i];
+    slack2 = std::max(slack2, dx * dx + dy * dy);
+  }
+  ContactParams cp;
+  cp.radius_px = fluid_.radius;
+  cp.particle_mass = fluid_.particle_mass;
+  cp.dt = dt;
+  cp.grid_slack_px = std::sqrt(slack2);
+  contacts_.solve(world_, s, grid_, cp);
+
+  // 5. Rigid groups snap back to their shape.
+  for (GroupRecord& gr : groups_)
+    if (gr.alive && gr.rigid()) match_rigid(s, gr, index_of_handle_);
+
+  // 6. Velocities from the step's displacement; colours.
+  const float inv_dt = 1.f / dt;
+  const float max_speed = kMaxRadiiPerStep * fluid_.h * inv_dt;
+  for (int i = 0; i < n; ++i) {
+    if (s.flags[i] & kWall) {
+      s.x[i] = s.x0[i];
+      s.y[i] = s.y0[i];
+      continue;
+    }
+    float vx = (s.x[i] - s.x0[i]) * inv_dt, vy = (s.y[i] - s.y0[i]) * inv_dt;
+    const float sp2 = vx * vx + vy * vy;
+    if (sp2 > max_speed * max_speed) {
+      const float k = max_speed / std::sqrt(sp2);
+      vx *= k;
+      vy *= k;
+    }
+    s.vx[i] = vx;
+    s.vy[i] = vy;
+  }
+  mix_colours(s, pairs_);
+}
+
+void ParticleSystem::gather(uint32_t mask, int category, std::vector<float>& xy) const {
+  xy.clear();
+  const int n = store_.size();
+  for (int i = 0; i < n; ++i) {
+    const uint32_t f = store_.flags[i];
+    if ((f & kDestroyedBit) || (f & mask) != mask || store_.category[i] != category) continue;
+    xy.push_back(store_.x[i]);
+    xy.push_back(store_.y[i]);
+  }
+}
+
+void ParticleSystem::gather(uint32_t mask, int category, std::vector<float>& xy,
+                            std::vector<uint8_t>& rgba) const {
+  xy.clear();
+  rgba.clear();
+  const int n = store_.size();
+  for (int i = 0; i < n; ++i) {
+    const uint32_t f = store_.flags[i];
+    if ((f & kDestroyedBit) || (f & mask) != mask || store_.category[i] != category) continue;
+    xy.push_back(store_.x[i]);
+    xy.push_back(store_.y[i]);
+    rgba.push_back(store_.r[i]);
+    rgba.push_back(store_.g[i]);
+    rgba.push_back(store_.b[i]);
+    rgba.push_back(static_cast<uint8_t>(std::clamp(store_.alpha[i], 0.f, 1.f) * 255.f + 0.5f));
+  }
+}
+
+void ParticleSystem::clear() {
+  store_.clear();
+  index_of_handle_.clear();
+  live_count_ = 0;
+  has_dead_ = false;
+  groups_.clear();
+  springs_.clear();
+  pairs_.clear();
+}
+
+}  // namespace dp::particles

@@ -1,0 +1,107 @@
+// The particle liquid: thousands of small particles that live in the same Box2D world as the
+// rigid bodies, stepped once per frame right after b2World::Step.
+//
+// Units: positions in room pixels, velocities in pixels per second, impulses in Box2D's N*s.
+// Gravity is the Box2D world's gravity (metres per second squared, y down) times 32 px/m times
+// the settings' gravity scale.
+//
+// Handles are stable: a handle names the same particle for as long as that particle exists,
+// and is never given to another particle until clear().
+//
+// Everything is deterministic: the same calls in the same order give bit-identical positions.
+#pragma once
+#include <box2d/box2d.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/particles/body_contacts.h"
+#include "platform/particles/fluid_solver.h"
+#include "platform/particles/neighbour_grid.h"
+#include "platform/particles/particle_groups.h"
+#include "platform/particles/particle_store.h"
+#include "platform/particles/particle_types.h"
+#include "platform/types.h"
+
+namespace dp::particles {
+
+class ParticleSystem {
+ public:
+  explicit ParticleSystem(b2World& world);
+
+  void apply_settings(const Settings& settings);
+  const Settings& settings() const { return settings_; }
+
+  // Returns kNoParticle, creating nothing, when the world already holds max_count particles.
+  ParticleHandle create(const ParticleDef& def);
+  bool exists(ParticleHandle h) const;
+  // The particle is gone at once for every query; its storage is reclaimed at the next step.
+  void destroy(ParticleHandle h);
+  // Fills out[0..3] = x, y, vx, vy (room px, px/s) for the parts selected by kReadPosition and
+  // kReadVelocity; unselected entries, and all of them for a handle that does not exist, are
+  // left as they are.
+  void read(ParticleHandle h, int selector, float out[4]) const;
+  int count() const { return live_count_; }
+
+  uint32_t flags(ParticleHandle h) const;  // 0 for a handle that does not exist
+  Rgb colour(ParticleHandle h) const;      // white for a handle that does not exist
+  void set_position(ParticleHandle h, float x, float y);
+  void set_velocity(ParticleHandle h, float vx, float vy);
+  // Impulse in N*s (as b2Body::ApplyLinearImpulse takes), changing the velocity by J / m.
+  void apply_impulse(ParticleHandle h, float jx, float jy);
+  float particle_mass() const { return fluid_.particle_mass; }  // kg
+
+  // Returns kNoGroup, creating nothing, when the box would not fit under max_count.
+  GroupHandle create_group(const GroupDef& def);
+  bool group_exists(GroupHandle g) const;
+  int group_count(GroupHandle g) const;
+  Vec2 group_center(GroupHandle g) const;  // mean position of its particles
+  // The rigid rotation of a rigid group, clockwise on screen; 0 for other groups.
+  float group_angle_deg(GroupHandle g) const;
+  ParticleHandle group_particle(GroupHandle g, int index) const;  // in the group's own order
+  // Positions (x, y interleaved) or velocities (vx, vy) of the group's particles in its order.
+  void group_positions(GroupHandle g, std::vector<float>& xy) const;
+  void group_velocities(GroupHandle g, std::vector<float>& vxy) const;
+  void destroy_group(GroupHandle g);
+
+  // Once per frame, after b2World::Step, with the same time step.
+  void step(float dt);
+
+  // For drawing: x, y of every particle that has all the bits of mask and the given category,
+  // in creation order. xy is cleared first.
+  void gather(uint32_t mask, int category, std::vector<float>& xy) const;
+  // The same, with each particle's colour and alpha as 4 bytes r, g, b, a.
+  void gather(uint32_t mask, int category, std::vector<float>& xy,
+              std::vector<uint8_t>& rgba) const;
+
+  // Every particle and group gone (room change). Settings stay.
+  void clear();
+
+ private:
+  int index_of(ParticleHandle h) const;
+  ParticleHandle add_particle(const ParticleDef& def, int32_t group);
+  void remove_dead();
+  void find_pairs();
+
+  b2World& world_;
+  Settings settings_;
+  FluidParams fluid_;
+  ParticleStore store_;
+  std::vector<int32_t> index_of_handle_;  // -1 once the particle is removed
+  int live_count_ = 0;
+  bool has_dead_ = false;
+  std::vector<GroupRecord> groups_;
+  SpringSet springs_;
+
+  // Step state and scratch, reused from step to step.
+  NeighbourGrid grid_;
+  PairList pairs_;
+  FluidScratch fluid_scratch_;
+  BodyContacts contacts_;
+  std::vector<float> predicted_x_, predicted_y_;
+  std::vector<uint8_t> keep_;
+  std::vector<int32_t> old_to_new_;
+  std::vector<uint8_t> group_mode_;  // per group: 1 rigid, 2 solid
+};
+
+}  // namespace dp::particles
