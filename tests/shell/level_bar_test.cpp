@@ -3,6 +3,8 @@
 
 #include <SDL_image.h>
 
+#include <fstream>
+
 #include "harness.h"
 #include "platform/audio.h"
 #include "shell/level_bar.h"
@@ -136,6 +138,36 @@ TEST(LevelBar, ClosingTheWindowKeepsProgress) {
   h.game->request_quit();
   EXPECT_TRUE(h.game->ended());
   EXPECT_EQ(h.game->read_progress(-1), 11);
+}
+
+}  // namespace
+}  // namespace dp::testing
+
+namespace dp::testing {
+namespace {
+
+// In a room whose first view scrolls, the follower keeps the bar's main buttons on screen.
+TEST(LevelBar, ViewFollowerKeepsButtonsOnScreen) {
+  char tmpl[] = "/tmp/drizzlepot-room-XXXXXX";
+  std::string file = std::string(mkdtemp(tmpl)) + "/room_wide_test.json";
+  std::ofstream(file) << R"({"width": 2048, "height": 768,
+      "views": [{"visible": true, "view": [0, 0, 1024, 768], "port": [0, 0, 1024, 768]}],
+      "instances": [{"kind": "replay", "x": 330, "y": 700},
+                    {"kind": "controls_shift_view", "x": 0, "y": 0}]})";
+  Harness h("", "", {}, file);
+  ASSERT_TRUE(h.game->ok()) << h.game->error();
+  h.game->view(0).view_x = 700;
+  h.run(1);
+  Entity* go = h.game->first("phy_fixture_create");
+  EXPECT_FLOAT_EQ(go->x(), 700 + 450);
+  EXPECT_FALSE(go->visible) << "the follower draws it instead";
+  EXPECT_FLOAT_EQ(h.game->first("replay")->x(), 700 + 330);
+  EXPECT_FLOAT_EQ(h.game->first("home")->x(), 1000) << "home scrolls away with the room";
+  // A press at the button's screen place reaches it.
+  Entity* replay = h.game->first("replay");
+  EntityId before = replay->id();
+  h.click(330, 700);
+  EXPECT_NE(h.game->first("replay")->id(), before);
 }
 
 }  // namespace
