@@ -1,0 +1,74 @@
+#include "platform/render/fill_table.h"
+
+#include <cstring>
+
+#include "platform/render/pixel_rows_simd.h"
+
+namespace dp {
+
+FillTable::FillTable(BlendMode mode, Rgba source, int passes)
+    : mode_(mode), source_(source), passes_(passes), colour_(3 * 65536) {
+  const uint8_t s[4] = {source.r, source.g, source.b, source.a};
+  // Channels follow their own paths (a colour channel never reads another colour channel), so
+  // the destination (c, c, c, a) walks all three colour tables at once.
+  for (int a = 0; a < 256; ++a) {
+    for (int c = 0; c < 256; ++c) {
+      uint8_t d[4] = {static_cast<uint8_t>(c), static_cast<uint8_t>(c), static_cast<uint8_t>(c),
+                      static_cast<uint8_t>(a)};
+      for (int p = 0; p < passes; ++p) blend_pixel(s, d, mode);
+      const size_t at = static_cast<size_t>(a) * 256 + c;
+      colour_[at] = d[0];
+      colour_[65536 + at] = d[1];
+      colour_[2 * 65536 + at] = d[2];
+      if (c == 0) alpha_[a] = d[3];
+    }
+  }
+}
+
+void FillTable::map_pixel(const uint8_t* in, uint8_t* out) const {
+  const size_t a = static_cast<size_t>(in[3]) * 256;
+  const uint8_t r = colour_[a + in[0]];
+  const uint8_t g = colour_[65536 + a + in[1]];
+  const uint8_t b = colour_[2 * 65536 + a + in[2]];
+  out[0] = r; out[1] = g; out[2] = b; out[3] = alpha_[in[3]];
+}
+
+void FillTable::apply_row(uint8_t* row, int n) const {
+  if (n <= 0) return;
+  // The last distinct input and its result; a run of that input is written as one store.
+  uint32_t last_in, last_out;
+  std::memcpy(&last_in, row, 4);
+  map_pixel(row, reinterpret_cast<uint8_t*>(&last_out));
+  int i = 0;
+  while (i < n) {
+    const int end = simd::skip_equal(row, i, n, last_in);
+    if (end > i) {
+      simd::store_run(row, i, end - i, last_out);
+      i = end;
+      if (i >= n) break;
+    }
+    std::memcpy(&last_in, row + 4 * i, 4);
+    map_pixel(row + 4 * i, reinterpret_cast<uint8_t*>(&last_out));
+    std::memcpy(row + 4 * i, &last_out, 4);
+    ++i;
+  }
+}
+
+const FillTable& FillTableCache::get(BlendMode mode, Rgba source, int passes) {
+  for (size_t i = 0; i < tables_.size(); ++i) {
+    const FillTable& t = tables_[i];
+    if (t.mode() == mode && t.source() == source && t.passes() == passes) {
+      if (i + 1 != tables_.size()) {
+        FillTable keep = std::move(tables_[i]);
+        tables_.erase(tables_.begin() + static_cast<long>(i));
+        tables_.push_back(std::move(keep));
+      }
+      return tables_.back();
+    }
+  }
+  if (tables_.size() >= kCapacity) tables_.erase(tables_.begin());
+  tables_.emplace_back(mode, source, passes);
+  return tables_.back();
+}
+
+}  // namespace dp

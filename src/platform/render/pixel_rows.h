@@ -1,0 +1,40 @@
+// Row operations of the renderer: a run of source pixels blended over a run of destination
+// pixels, in the reference form (blend_pixel, pixel by pixel) and in the fast form. Both give
+// the same bytes; the tests check that on random rows for every factor pair.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/render/blend.h"
+
+namespace dp {
+
+// dst[i] = blend(tint(src[i]), dst[i]) for i in 0..n-1 (four bytes per pixel).
+void blend_row_reference(const uint8_t* src, uint8_t* dst, int n, SourceTint tint, BlendMode m);
+void blend_row_fast(const uint8_t* src, uint8_t* dst, int n, SourceTint tint, BlendMode m);
+
+// dst[i] = blend(colour, dst[i]): a run of one constant source pixel (already tinted).
+void fill_row_reference(Rgba colour, uint8_t* dst, int n, BlendMode m);
+void fill_row_fast(Rgba colour, uint8_t* dst, int n, BlendMode m);
+
+// Source terms. When the destination factor is One and the source factor reads only the
+// source (Zero, One, SrcColor, InvSrcColor, SrcAlpha, InvSrcAlpha), a blend is
+//   result = min(255, mul(s, Fs) + d),
+// so the term mul(s, Fs) of a picture can be worked out once per draw and then simply added,
+// saturating, wherever the picture lands. Additive blending is such a mode; the liquid's blobs
+// are drawn this way.
+bool blend_is_source_term_add(BlendMode m);
+void source_term_row(const uint8_t* src, uint8_t* term, int n, SourceTint tint, BlendMode m);
+// dst[i] = min(255, dst[i] + term[i]) byte by byte, n pixels.
+void add_term_row(const uint8_t* term, uint8_t* dst, int n);
+
+// True when a source pixel of alpha 0 leaves the destination as it is: the source factor is
+// Zero or SrcAlpha (the source term vanishes) and the destination factor is One or
+// InvSrcAlpha (255 when the source alpha is 0). Such draws may skip clear source pixels.
+bool blend_ignores_clear_source(BlendMode m);
+
+// True when this machine runs the vectorised kernels (otherwise the fast forms fall back to
+// the reference loops, still exact).
+bool fast_kernels_available();
+
+}  // namespace dp

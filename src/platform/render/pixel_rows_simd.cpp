@@ -1,0 +1,208 @@
+// AVX2 forms of the row kernels. Eight pixels (32 bytes) at a time: each half is widened to
+// 16-bit lanes, where the products of the blend fit (255 * 255 + 127 < 65536), and narrowed
+// again with saturation, which is the min(255, ...) of the sum.
+//
+// Division by 255 of x = a * b + 127 (0 <= x < 65536) without a divide:
+//   x / 255 = (x * 0x8081) >> 23
+// 0x8081 / 2^23 = (1 / 255) * (1 + 1/66051), so the product overshoots x / 255 by at most
+// 65535 / 255 / 66051 < 0.004, while the fraction of x / 255 is at most 254/255: the floor is
+// never pushed up. In lanes: mulhi_epu16(x, 0x8081) gives (x * 0x8081) >> 16, then >> 7.
+#include "platform/render/pixel_rows_simd.h"
+
+#include <array>
+#include <utility>
+
+#include "platform/render/pixel_rows.h"
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define DP_HAVE_AVX2_KERNELS 1
+#define DP_AVX2 __attribute__((target("avx2")))
+#endif
+
+namespace dp::simd {
+
+#ifdef DP_HAVE_AVX2_KERNELS
+
+namespace {
+
+DP_AVX2 inline __m256i div255(__m256i x) {
+  return _mm256_srli_epi16(_mm256_mulhi_epu16(x, _mm256_set1_epi16(static_cast<short>(0x8081))), 7);
+}
+
+// mul(a, b) = (a * b + 127) / 255 in every 16-bit lane.
+DP_AVX2 inline __m256i mul(__m256i a, __m256i b) {
+  return div255(_mm256_add_epi16(_mm256_mullo_epi16(a, b), _mm256_set1_epi16(127)));
+}
+
+// Each pixel's alpha lane copied to its four lanes.
+DP_AVX2 inline __m256i alpha_of(__m256i v) {
+  return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(v, 0xFF), 0xFF);
+}
+
+DP_AVX2 inline __m256i inv(__m256i v) { return _mm256_sub_epi16(_mm256_set1_epi16(255), v); }
+
+template <BlendFactor F>
+DP_AVX2 inline __m256i factor(__m256i s, __m256i d) {
+  if constexpr (F == BlendFactor::SrcColor) return s;
+  else if constexpr (F == BlendFactor::InvSrcColor) return inv(s);
+  else if constexpr (F == BlendFactor::SrcAlpha) return alpha_of(s);
+  else if constexpr (F == BlendFactor::InvSrcAlpha) return inv(alpha_of(s));
+  else if constexpr (F == BlendFactor::DstAlpha) return alpha_of(d);
+  else if constexpr (F == BlendFactor::InvDstAlpha) return inv(alpha_of(d));
+  else if constexpr (F == BlendFactor::DstColor) return d;
+  else return inv(d);  // InvDstColor
+}
+
+// v * F, with Zero and One taken without arithmetic.
+template <BlendFactor F>
+DP_AVX2 inline __m256i term(__m256i v, __m256i s, __m256i d) {
+  if constexpr (F == BlendFactor::Zero) return _mm256_setzero_si256();
+  else if constexpr (F == BlendFactor::One) return v;
+  else return mul(v, factor<F>(s, d));
+}
+
+template <BlendFactor FS, BlendFactor FD>
+DP_AVX2 inline __m256i blend8(__m256i s, __m256i d, bool tinted, __m256i tint16) {
+  const __m256i z = _mm256_setzero_si256();
+  __m256i slo = _mm256_unpacklo_epi8(s, z);
+  __m256i shi = _mm256_unpackhi_epi8(s, z);
+  if (tinted) {
+    slo = mul(slo, tint16);
+    shi = mul(shi, tint16);
+  }
+  const __m256i dlo = _mm256_unpacklo_epi8(d, z);
+  const __m256i dhi = _mm256_unpackhi_epi8(d, z);
+  const __m256i rlo = _mm256_add_epi16(term<FS>(slo, slo, dlo), term<FD>(dlo, slo, dlo));
+  const __m256i rhi = _mm256_add_epi16(term<FS>(shi, shi, dhi), term<FD>(dhi, shi, dhi));
+  return _mm256_packus_epi16(rlo, rhi);  // saturates at 255
+}
+
+template <BlendFactor FS, BlendFactor FD>
+DP_AVX2 void blend_row_avx2(const uint8_t* src, uint8_t* dst, int n, SourceTint t) {
+  const bool tinted = !t.identity();
+  const __m256i tint16 = _mm256_set1_epi64x(static_cast<long long>(
+      uint64_t{t.r} | (uint64_t{t.g} << 16) | (uint64_t{t.b} << 32) | (uint64_t{t.a} << 48)));
+  const __m256i alpha_bytes = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+  // Clear source pixels change nothing under these pairs (see blend_ignores_clear_source).
+  constexpr bool kSkipClear = (FS == BlendFactor::Zero || FS == BlendFactor::SrcAlpha) &&
+                              (FD == BlendFactor::One || FD == BlendFactor::InvSrcAlpha);
+  // Opaque source pixels under (Zero | One | SrcAlpha, InvSrcAlpha) give mul(s, Fs) + 0, which
+  // is s itself, or 0 for Zero.
+  constexpr bool kOpaqueReplaces = FD == BlendFactor::InvSrcAlpha &&
+      (FS == BlendFactor::Zero || FS == BlendFactor::One || FS == BlendFactor::SrcAlpha);
+  const bool opaque_replaces = kOpaqueReplaces && !tinted;
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + 4 * i));
+    if constexpr (kSkipClear) {
+      if (_mm256_testz_si256(s, alpha_bytes)) continue;
+    }
+    __m256i* dp = reinterpret_cast<__m256i*>(dst + 4 * i);
+    if (opaque_replaces && _mm256_testc_si256(s, alpha_bytes)) {
+      _mm256_storeu_si256(dp, FS == BlendFactor::Zero ? _mm256_setzero_si256() : s);
+      continue;
+    }
+    const __m256i d = _mm256_loadu_si256(dp);
+    _mm256_storeu_si256(dp, blend8<FS, FD>(s, d, tinted, tint16));
+  }
+  if (i < n) blend_row_reference(src + 4 * i, dst + 4 * i, n - i, t, {FS, FD});
+}
+
+using RowKernel = void (*)(const uint8_t*, uint8_t*, int, SourceTint);
+
+template <int FS, int... FD>
+constexpr void set_kernels_for(RowKernel* out, std::integer_sequence<int, FD...>) {
+  ((out[FD] = &blend_row_avx2<static_cast<BlendFactor>(FS), static_cast<BlendFactor>(FD)>), ...);
+}
+
+template <int... FS>
+constexpr std::array<std::array<RowKernel, kBlendFactorCount>, kBlendFactorCount> make_kernels(
+    std::integer_sequence<int, FS...>) {
+  std::array<std::array<RowKernel, kBlendFactorCount>, kBlendFactorCount> table{};
+  ((set_kernels_for<FS>(table[FS].data(), std::make_integer_sequence<int, kBlendFactorCount>{})), ...);
+  return table;
+}
+
+const auto kKernels = make_kernels(std::make_integer_sequence<int, kBlendFactorCount>{});
+
+DP_AVX2 void add_term_row_avx2(const uint8_t* term, uint8_t* dst, int n) {
+  const int bytes = 4 * n;
+  int i = 0;
+  for (; i + 32 <= bytes; i += 32) {
+    __m256i* dp = reinterpret_cast<__m256i*>(dst + i);
+    const __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(term + i));
+    _mm256_storeu_si256(dp, _mm256_adds_epu8(_mm256_loadu_si256(dp), t));
+  }
+  for (; i < bytes; ++i) {
+    const unsigned v = dst[i] + term[i];
+    dst[i] = static_cast<uint8_t>(v > 255u ? 255u : v);
+  }
+}
+
+DP_AVX2 int skip_equal_avx2(const uint8_t* row, int i, int n, uint32_t from) {
+  const __m256i f = _mm256_set1_epi32(static_cast<int>(from));
+  for (; i + 8 <= n; i += 8) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + 4 * i));
+    const unsigned eq = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi32(v, f)));
+    if (eq != 0xFFFFFFFFu) return i + __builtin_ctz(~eq) / 4;
+  }
+  for (; i < n; ++i) {
+    uint32_t v;
+    __builtin_memcpy(&v, row + 4 * i, 4);
+    if (v != from) return i;
+  }
+  return n;
+}
+
+DP_AVX2 void store_run_avx2(uint8_t* row, int i, int count, uint32_t value) {
+  const __m256i v = _mm256_set1_epi32(static_cast<int>(value));
+  int k = 0;
+  for (; k + 8 <= count; k += 8) _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + 4 * (i + k)), v);
+  for (; k < count; ++k) __builtin_memcpy(row + 4 * (i + k), &value, 4);
+}
+
+}  // namespace
+
+bool available() {
+  static const bool yes = __builtin_cpu_supports("avx2");
+  return yes;
+}
+
+void blend_row(const uint8_t* src, uint8_t* dst, int n, SourceTint tint, BlendMode m) {
+  kKernels[static_cast<int>(m.src)][static_cast<int>(m.dst)](src, dst, n, tint);
+}
+
+void add_term_row(const uint8_t* term, uint8_t* dst, int n) { add_term_row_avx2(term, dst, n); }
+
+int skip_equal(const uint8_t* row, int i, int n, uint32_t from) { return skip_equal_avx2(row, i, n, from); }
+
+void store_run(uint8_t* row, int i, int count, uint32_t value) { store_run_avx2(row, i, count, value); }
+
+#else  // no vector kernels on this machine: callers use the reference loops
+
+bool available() { return false; }
+void blend_row(const uint8_t* src, uint8_t* dst, int n, SourceTint tint, BlendMode m) {
+  blend_row_reference(src, dst, n, tint, m);
+}
+void add_term_row(const uint8_t* term, uint8_t* dst, int n) {
+  for (int i = 0; i < 4 * n; ++i) {
+    const unsigned v = dst[i] + term[i];
+    dst[i] = static_cast<uint8_t>(v > 255u ? 255u : v);
+  }
+}
+int skip_equal(const uint8_t* row, int i, int n, uint32_t from) {
+  for (; i < n; ++i) {
+    uint32_t v;
+    __builtin_memcpy(&v, row + 4 * i, 4);
+    if (v != from) return i;
+  }
+  return n;
+}
+void store_run(uint8_t* row, int i, int count, uint32_t value) {
+  for (int k = 0; k < count; ++k) __builtin_memcpy(row + 4 * (i + k), &value, 4);
+}
+
+#endif
+
+}  // namespace dp::simd

@@ -1,0 +1,226 @@
+#include "platform/render/renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+
+#include "platform/render/pixel_rows.h"
+#include "platform/render/renderer_rows.h"
+#include "platform/render/renderer_target.h"
+#include "platform/render/thread_pool.h"
+
+namespace dp {
+
+namespace {
+
+// Large passes use a few threads; the physics and the particle solver run beside the renderer.
+int default_thread_count() {
+  const int hw = static_cast<int>(std::thread::hardware_concurrency());
+  return std::clamp(hw - 1, 1, 4);
+}
+
+}  // namespace
+
+Renderer::Renderer(int screen_w, int screen_h)
+    : screen_(screen_w, screen_h),
+      view_(ViewTransform::identity(screen_w, screen_h)),
+      pool_(std::make_unique<ThreadPool>(default_thread_count())) {}
+
+Renderer::~Renderer() = default;
+
+Surface& Renderer::screen() {
+  flush();
+  return screen_;
+}
+
+void Renderer::resize_screen(int w, int h) {
+  flush();
+  screen_ = Surface(w, h);
+  view_ = ViewTransform::identity(screen_.width(), screen_.height());
+}
+
+void Renderer::set_view(const ViewTransform& v) { view_ = v; }
+void Renderer::reset_view() { view_ = ViewTransform::identity(screen_.width(), screen_.height()); }
+void Renderer::set_blend(BlendMode m) { blend_ = m; }
+
+CanvasId Renderer::create_canvas(int w, int h) {
+  if (w <= 0 || h <= 0) return kNoCanvas;
+  const CanvasId id = next_canvas_++;
+  canvases_.emplace(id, Surface(w, h));
+  return id;
+}
+
+bool Renderer::canvas_exists(CanvasId id) const { return canvases_.count(id) != 0; }
+
+void Renderer::free_canvas(CanvasId id) {
+  auto it = canvases_.find(id);
+  if (it == canvases_.end()) return;
+  if (pending_.active && pending_.surface == &it->second) pending_.active = false;  // its pixels go anyway
+  canvases_.erase(it);
+  if (target_ == id) target_ = kNoCanvas;
+}
+
+void Renderer::set_target(CanvasId id) {
+  if (canvas_exists(id)) target_ = id;
+}
+
+void Renderer::reset_target() { target_ = kNoCanvas; }
+
+void Renderer::discard_canvases() {
+  if (pending_.active && pending_.surface != &screen_) pending_.active = false;
+  canvases_.clear();
+  target_ = kNoCanvas;
+}
+
+Surface* Renderer::canvas(CanvasId id) {
+  auto it = canvases_.find(id);
+  if (it == canvases_.end()) return nullptr;
+  flush();
+  return &it->second;
+}
+
+bool Renderer::save_canvas_png(CanvasId id, const std::string& path) const {
+  auto it = canvases_.find(id);
+  if (it == canvases_.end()) return false;
+  flush();
+  return it->second.save_png(path);
+}
+
+bool Renderer::save_screen_png(const std::string& path) const {
+  flush();
+  return screen_.save_png(path);
+}
+
+Renderer::Target Renderer::current_target() {
+  Target t;
+  if (target_ != kNoCanvas) {
+    auto it = canvases_.find(target_);
+    if (it == canvases_.end()) {
+      target_ = kNoCanvas;
+    } else {
+      t.surface = &it->second;
+      t.clip = {0, 0, t.surface->width(), t.surface->height()};
+      return t;
+    }
+  }
+  t.surface = &screen_;
+  if (!view_.valid()) {
+    t.clip = {};
+    return t;
+  }
+  t.sx = view_.scale_x();
+  t.sy = view_.scale_y();
+  t.tx = view_.port_x - view_.view_x * t.sx;
+  t.ty = view_.port_y - view_.view_y * t.sy;
+  t.clip = {std::max(0, view_.port_x), std::max(0, view_.port_y),
+            std::min(screen_.width(), view_.port_x + view_.port_w),
+            std::min(screen_.height(), view_.port_y + view_.port_h)};
+  return t;
+}
+
+Surface* Renderer::target_surface() { return current_target().surface; }
+
+void Renderer::blend_row(const uint8_t* src, uint8_t* dst, int n, SourceTint tint) const {
+  if (fast_) {
+    blend_row_fast(src, dst, n, tint, blend_);
+  } else {
+    blend_row_reference(src, dst, n, tint, blend_);
+  }
+}
+
+void Renderer::fill_row(Rgba colour, uint8_t* dst, int n) const {
+  if (fast_) {
+    fill_row_fast(colour, dst, n, blend_);
+  } else {
+    fill_row_reference(colour, dst, n, blend_);
+  }
+}
+
+void Renderer::clear(Rgb colour, float alpha) {
+  flush();
+  Surface* s = target_surface();
+  if (!s || s->empty()) return;
+  const Rgba c{colour.r, colour.g, colour.b, alpha_to_byte(alpha)};
+  uint32_t v;
+  const uint8_t bytes[4] = {c.r, c.g, c.b, c.a};
+  std::memcpy(&v, bytes, 4);
+  const int w = s->width();
+  for_rows(0, s->height(), w, [&](int ya, int yb) {
+    uint32_t* p = reinterpret_cast<uint32_t*>(s->row(ya));
+    std::fill(p, p + static_cast<size_t>(yb - ya) * w, v);
+  });
+}
+
+void Renderer::set_fast_paths(bool on) {
+  flush();
+  fast_ = on;
+}
+
+void Renderer::set_threads(int n) { pool_ = std::make_unique<ThreadPool>(std::clamp(n, 1, 64)); }
+int Renderer::threads() const { return pool_->size(); }
+
+// Rectangles of one colour. Large ones wait in `pending_`: an identical fill right after
+// (same surface, pixels, colour and blend) only counts up, and the run of n fills is done at
+// the next other operation as one pass through a table of n-fill results.
+void Renderer::fill_target_rect(int x0, int y0, int x1, int y1, Rgba colour) {
+  Surface* s = target_surface();
+  if (!s || x0 >= x1 || y0 >= y1) return;
+  if (colour.a == 0 && blend_ignores_clear_source(blend_)) return;
+  constexpr long kMergeArea = 4096;
+  if (fast_ && static_cast<long>(x1 - x0) * (y1 - y0) >= kMergeArea) {
+    PendingFill& p = pending_;
+    if (p.active && p.surface == s && p.x0 == x0 && p.y0 == y0 && p.x1 == x1 && p.y1 == y1 &&
+        p.colour == colour && p.mode == blend_) {
+      ++p.count;
+      return;
+    }
+    flush();
+    pending_ = {true, s, x0, y0, x1, y1, colour, blend_, 1};
+    return;
+  }
+  flush();
+  for (int y = y0; y < y1; ++y) fill_row(colour, s->row(y) + 4 * x0, x1 - x0);
+}
+
+void Renderer::flush() const {
+  if (pending_.active) run_pending_fill();
+}
+
+void Renderer::run_pending_fill() const {
+  PendingFill p = pending_;
+  pending_.active = false;
+  const int n = p.x1 - p.x0;
+  if (p.count == 1) {
+    for_rows(p.y0, p.y1, n, [&](int ya, int yb) {
+      for (int y = ya; y < yb; ++y) fill_row_fast(p.colour, p.surface->row(y) + 4 * p.x0, n, p.mode);
+    });
+    return;
+  }
+  const FillTable& table = fill_tables_.get(p.mode, p.colour, p.count);
+  for_rows(p.y0, p.y1, n, [&](int ya, int yb) {
+    for (int y = ya; y < yb; ++y) table.apply_row(p.surface->row(y) + 4 * p.x0, n);
+  });
+}
+
+std::string Renderer::format_number(double v) {
+  if (!std::isfinite(v)) return std::isnan(v) ? "nan" : (v > 0 ? "inf" : "-inf");
+  const double r = std::round(v);
+  char buf[64];
+  // Whole within the rounding noise of a double (a count summed from fractions still prints
+  // whole).
+  if (std::fabs(v - r) <= 1e-9 * std::max(1.0, std::fabs(v))) {
+    std::snprintf(buf, sizeof buf, "%.0f", r == 0 ? 0.0 : r);
+  } else {
+    std::snprintf(buf, sizeof buf, "%.2f", v);
+    if (std::string_view(buf) == "-0.00") return "0.00";
+  }
+  return buf;
+}
+
+void Renderer::add_explosion(float x, float y, float size, Rgb colour) { effects_.add_explosion(x, y, size, colour); }
+void Renderer::step_effects() { effects_.step(); }
+void Renderer::clear_effects() { effects_.clear(); }
+
+}  // namespace dp

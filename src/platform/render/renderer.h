@@ -1,0 +1,173 @@
+// The software renderer: everything the game draws goes through here, into the screen surface
+// or into off-screen canvases, with the blend arithmetic of blend.h.
+//
+// Coordinates. On the screen, positions are room pixels, mapped through the current view and
+// clipped to its port. On a canvas, positions are the canvas's own pixels (a canvas pixel is a
+// room pixel) and no view applies. A pixel is covered by a shape when its centre (x + 0.5,
+// y + 0.5) lies inside; a picture drawn unscaled lands on whole pixels, its top-left corner at
+// the nearest pixel boundary.
+//
+// Speed. The common blends run in vectorised kernels, repeated full fills of one colour are
+// merged into one pass through lookup tables (fill_table.h), and large passes are split into
+// bands of rows over a small thread pool. All of that gives the same bytes as the reference
+// path, which set_fast_paths(false) selects (for tests and benchmarks).
+#pragma once
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/render/blend.h"
+#include "platform/render/effects.h"
+#include "platform/render/fill_table.h"
+#include "platform/render/font.h"
+#include "platform/render/sprite.h"
+#include "platform/render/surface.h"
+#include "platform/render/view_transform.h"
+#include "platform/types.h"
+
+namespace dp {
+
+class ThreadPool;
+
+using CanvasId = int;
+inline constexpr CanvasId kNoCanvas = -1;
+
+// Gauge fill directions: the side the fill grows from.
+inline constexpr int kGaugeFromLeft = 0;
+inline constexpr int kGaugeFromRight = 1;
+inline constexpr int kGaugeFromTop = 2;
+inline constexpr int kGaugeFromBottom = 3;
+
+class Renderer {
+ public:
+  explicit Renderer(int screen_w = 1280, int screen_h = 768);
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // The screen surface (finishes any pending work on it first).
+  Surface& screen();
+  void resize_screen(int w, int h);  // keeps nothing; resets the view to the whole screen
+
+  // The view applies while the target is the screen; drawing there is clipped to its port.
+  void set_view(const ViewTransform& v);
+  void reset_view();  // the whole screen, 1:1
+  const ViewTransform& view() const { return view_; }
+
+  // Blending stays as set until changed (also across target changes).
+  void set_blend(BlendMode m);
+  BlendMode blend() const { return blend_; }
+
+  // Off-screen canvases. Ids are never reused, so a stale id simply names no canvas.
+  CanvasId create_canvas(int w, int h);
+  bool canvas_exists(CanvasId id) const;
+  void free_canvas(CanvasId id);
+  // Draws into the canvas from now on; an id that names no canvas leaves the target as it is.
+  void set_target(CanvasId id);
+  void reset_target();  // back to the screen
+  CanvasId target() const { return target_; }
+  // Frees every canvas, as a real platform may when it loses its video memory; the target goes
+  // back to the screen. Owners see canvas_exists() false and create theirs again.
+  void discard_canvases();
+  Surface* canvas(CanvasId id);  // nullptr when it does not exist
+  bool save_canvas_png(CanvasId id, const std::string& path) const;
+  bool save_screen_png(const std::string& path) const;
+
+  // Sets every pixel of the current target to (colour, alpha), whatever the blend and view.
+  void clear(Rgb colour, float alpha);
+  // The canvas's top-left corner at (x, y), every pixel tinted and faded.
+  void draw_canvas(CanvasId id, float x, float y, Rgb tint = colors::white, float alpha = 1.f);
+
+  // Pictures. The sprite's origin lands on (x, y); scale, then rotation counter-clockwise in
+  // degrees, about the origin.
+  void draw_sprite(const Sprite& s, int frame, float x, float y, float xscale = 1.f, float yscale = 1.f,
+                   float angle_deg = 0.f, Rgb tint = colors::white, float alpha = 1.f);
+  // The frame stretched over the w x h rectangle whose top-left corner is (x, y).
+  void draw_sprite_stretched(const Sprite& s, int frame, float x, float y, float w, float h,
+                             Rgb tint = colors::white, float alpha = 1.f);
+  // Any surface, its top-left corner at (x, y), unscaled (captures, thumbnails).
+  void draw_surface(const Surface& s, float x, float y, Rgb tint = colors::white, float alpha = 1.f);
+  // The frame drawn at each of `count` points, xy interleaved (x0, y0, x1, y1, ...), with the
+  // sprite's origin on the point.
+  void draw_particles(const Sprite& s, int frame, const float* xy, size_t count, Rgb tint = colors::white,
+                      float alpha = 1.f);
+
+  // Text, the top-left corner of the first line at (x, y); "\n" starts a new line.
+  void draw_text(const Font* font, float x, float y, std::string_view text, Rgb colour, float alpha = 1.f);
+  void draw_number(const Font* font, float x, float y, double value, Rgb colour, float alpha = 1.f);
+  // The default number format: whole values without decimals, others with two ("12", "0.50").
+  static std::string format_number(double v);
+
+  // Shapes. Rectangles span from corner to corner; outlines are one room pixel wide, inside the
+  // shape's edge for rectangles and centred on the radius for circles.
+  void draw_line(float x1, float y1, float x2, float y2, float width, Rgb colour, float alpha = 1.f);
+  void fill_rect(float x1, float y1, float x2, float y2, Rgb colour, float alpha = 1.f);
+  void outline_rect(float x1, float y1, float x2, float y2, Rgb colour, float alpha = 1.f);
+  void fill_circle(float x, float y, float r, Rgb colour, float alpha = 1.f);
+  void outline_circle(float x, float y, float r, Rgb colour, float alpha = 1.f);
+  // A bar like a health bar: optional background `back`, a fill of value 0..100 of the length
+  // growing from the side `direction` (kGaugeFrom*), coloured from min_colour at 0 to
+  // max_colour at 100, and an optional black border. Drawn opaque with the current blend.
+  void draw_gauge(float x1, float y1, float x2, float y2, float value, Rgb back, Rgb min_colour,
+                  Rgb max_colour, int direction, bool show_back, bool show_border);
+
+  // Effects, in room coordinates: the engine calls step_effects() once per frame and
+  // draw_effects() last in the drawing of each view.
+  void add_explosion(float x, float y, float size, Rgb colour);
+  void step_effects();
+  void draw_effects();
+  void clear_effects();
+  size_t effect_count() const { return effects_.count(); }
+
+  // Fast paths on (default) or the reference arithmetic everywhere; the same bytes either way.
+  void set_fast_paths(bool on);
+  bool fast_paths() const { return fast_; }
+  // Threads used for large passes, counting the caller; 1 = single-threaded.
+  void set_threads(int n);
+  int threads() const;
+  // Finishes deferred work (merged fills) on every surface. Accessors call it themselves.
+  void flush() const;
+
+ private:
+  struct Target;
+  struct PendingFill {
+    bool active = false;
+    Surface* surface = nullptr;
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    Rgba colour;
+    BlendMode mode;
+    int count = 0;
+  };
+
+  Target current_target();
+  Surface* target_surface();
+  // Runs fn(y_begin, y_end) over [y0, y1), split into bands on the pool when the pass is large.
+  template <typename Fn>
+  void for_rows(int y0, int y1, int width, Fn&& fn) const;
+  void blend_row(const uint8_t* src, uint8_t* dst, int n, SourceTint tint) const;
+  void fill_row(Rgba colour, uint8_t* dst, int n) const;
+  void fill_target_rect(int x0, int y0, int x1, int y1, Rgba colour);
+  void run_pending_fill() const;
+  // A picture with its point (ox, oy) placed at room (x, y), then scaled and rotated.
+  void draw_image(const Surface& img, float ox, float oy, float x, float y, float xscale, float yscale,
+                  float angle_deg, SourceTint tint);
+  template <typename SpanFn>
+  void fill_spans(Rgba colour, SpanFn&& spans);
+
+  mutable Surface screen_;
+  mutable std::unordered_map<CanvasId, Surface> canvases_;
+  CanvasId next_canvas_ = 0;
+  CanvasId target_ = kNoCanvas;
+  ViewTransform view_;
+  BlendMode blend_ = BlendMode::normal();
+  bool fast_ = true;
+  std::unique_ptr<ThreadPool> pool_;
+  mutable PendingFill pending_;
+  mutable FillTableCache fill_tables_;
+  Effects effects_;
+};
+
+}  // namespace dp
