@@ -1,0 +1,113 @@
+// The line test room, headless, with helpers that draw by scripted pointer input.
+#pragma once
+#include <SDL.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "drawing/line_builder.h"
+#include "drawing/line_points.h"
+#include "drawing/line_recorder.h"
+#include "platform/audio.h"
+#include "platform/game.h"
+#include "shell/game_kinds.h"
+
+namespace dp::testing {
+
+inline constexpr Vec2 kGoButton{450, 700};
+inline constexpr Vec2 kResetButton{570, 700};
+
+class LineRoom {
+ public:
+  explicit LineRoom(const std::string& room_file = std::string(DRIZZLEPOT_CONTENT_DIR) +
+                                                   "/rooms/room_line_test.json") {
+    static bool sdl = [] {
+      setenv("SDL_VIDEODRIVER", "dummy", 0);
+      setenv("SDL_AUDIODRIVER", "dummy", 0);
+      return SDL_Init(0) == 0;
+    }();
+    (void)sdl;
+    char tmpl[] = "/tmp/drizzlepot-line-XXXXXX";
+    data_dir_ = mkdtemp(tmpl);
+    GameOptions o;
+    o.content_dir = DRIZZLEPOT_CONTENT_DIR;
+    o.data_dir = data_dir_;
+    o.headless = true;
+    o.extra_room_file = room_file;
+    game = std::make_unique<Game>(o, game_registrars());
+    if (game->ok()) game->start();
+  }
+  ~LineRoom() {
+    game.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(data_dir_, ec);
+  }
+
+  Globals& globals() { return game->globals(); }
+  LineRecorder* recorder() { return game->find_as<LineRecorder>(globals().fixture_100); }
+  GoButton* go() { return game->first_as<GoButton>("phy_fixture_create"); }
+
+  void run(int frames) {
+    for (int i = 0; i < frames; ++i) game->run_frame();
+  }
+  void press(Vec2 p) { queue(InputEvent::Type::Press, p); }
+  void release(Vec2 p) { queue(InputEvent::Type::Release, p); }
+  void move(Vec2 p) { queue(InputEvent::Type::Move, p); }
+  void click(Vec2 p) {
+    press(p);
+    release(p);
+    run(1);
+  }
+
+  // Presses at p (which samples at once) and holds the pointer down.
+  void start_drawing(Vec2 p) {
+    press(p);
+    run(1);
+    at_ = p;
+  }
+  // Moves the pointer so that the recorder's next timed sample sees it at p.
+  void sample_at(Vec2 p) {
+    // A timer at 2 fires in two frames; the move is delivered in the first of them, after
+    // that frame's timers.
+    for (int guard = 0; recorder() && recorder()->timer(0) != 2 && guard < 10; ++guard) run(1);
+    move(p);
+    run(2);
+    at_ = p;
+  }
+  // n further samples, each `step` on from the last.
+  void sweep(Vec2 step, int n) {
+    for (int i = 0; i < n; ++i) sample_at(at_ + step);
+  }
+  void stop_drawing() {
+    release(at_);
+    run(1);
+  }
+  // A finished horizontal line of n points from p, 3 px apart.
+  void draw_line(Vec2 p, int n, Vec2 step = {3, 0}) {
+    start_drawing(p);
+    sweep(step, n - 1);
+    stop_drawing();
+  }
+
+  int sounds(const std::string& name) const {
+    int n = 0;
+    for (const auto& s : game->audio().requests()) n += s == name ? 1 : 0;
+    return n;
+  }
+
+  std::unique_ptr<Game> game;
+
+ private:
+  void queue(InputEvent::Type t, Vec2 p) {
+    InputEvent e;
+    e.type = t;
+    e.screen = p;
+    game->input().queue(e);
+  }
+  std::string data_dir_;
+  Vec2 at_;
+};
+
+}  // namespace dp::testing
