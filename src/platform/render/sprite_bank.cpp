@@ -23,15 +23,23 @@ bool ends_with(const std::string& s, const char* tail) {
   return end == t;
 }
 
+// An SVG rasterised into a w x h picture. As SVG does by default, a drawing whose proportions
+// differ from the box is scaled to fit and centred in it (SDL_image keeps the proportions).
 std::optional<Surface> load_svg(const std::string& path, int w, int h) {
   SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
   if (!rw) return std::nullopt;
   SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, w, h);
   SDL_RWclose(rw);
   if (!s) return std::nullopt;
-  std::optional<Surface> out = surface_from_sdl(s);
+  std::optional<Surface> pic = surface_from_sdl(s);
   SDL_FreeSurface(s);
-  return out;
+  if (!pic || (pic->width() == w && pic->height() == h)) return pic;
+  Surface boxed(w, h);
+  const int dx = (w - pic->width()) / 2, dy = (h - pic->height()) / 2;
+  for (int y = 0; y < pic->height(); ++y) {
+    for (int x = 0; x < pic->width(); ++x) boxed.set(x + dx, y + dy, pic->at(x, y));
+  }
+  return boxed;
 }
 
 bool read_pair(const nlohmann::json& v, float* a, float* b) {
