@@ -170,7 +170,7 @@ int BodyContacts::impulse_slot(b2Body* body) {
 }
 
 void BodyContacts::solve(b2World& world, ParticleStore& s, const NeighbourGrid& grid,
-                         const ContactParams& cp) {
+                         const ContactParams& cp, RigidContacts& rigid) {
   const int n = s.size();
   if (n == 0) return;
   const float r_px = cp.radius_px;
@@ -289,6 +289,8 @@ void BodyContacts::solve(b2World& world, ParticleStore& s, const NeighbourGrid& 
 
       grid.for_each_in_box(lo_x - margin, lo_y - margin, hi_x + margin, hi_y + margin, [&](int i) {
         if (s.flags[i] & kWall) return;
+        const int rs = rigid.slot.empty() ? -1 : rigid.slot[static_cast<size_t>(i)];
+        if (rs >= 0) rigid.place(i, s.x[i], s.y[i]);
         // The particle's swept box against the shape's.
         const float px0 = s.x0[i], py0 = s.y0[i], px1 = s.x[i], py1 = s.y[i];
         if (std::max(px0, px1) + r_px < lo_x || std::min(px0, px1) - r_px > hi_x ||
@@ -345,11 +347,29 @@ void BodyContacts::solve(b2World& world, ParticleStore& s, const NeighbourGrid& 
           moved = true;
         }
         if (!moved) return;
-        const b2Vec2 delta = ccd_world + push_world;  // metres, the part that changes speed
-        s.x[i] += m_to_px(delta.x + settle_world.x);
-        s.y[i] += m_to_px(delta.y + settle_world.y);
-        s.x0[i] += m_to_px(settle_world.x);
-        s.y0[i] += m_to_px(settle_world.y);
+        b2Vec2 delta = ccd_world + push_world;  // metres, the part that changes speed
+        if (rs >= 0) {
+          // The whole group moves (see RigidPose); the position impulse P takes the place of
+          // the particle's own push in the reaction below.
+          RigidPose& pose = rigid.poses[static_cast<size_t>(rs)];
+          const b2Vec2 d = delta + settle_world;
+          const float len = d.Length();
+          if (len < 1e-9f) return;
+          const b2Vec2 nd = (1.f / len) * d;
+          const float rx = px1 - pose.cx, ry = py1 - pose.cy;
+          const float rn = rx * nd.y - ry * nd.x;
+          const float impulse = len / (pose.inv_count + rn * rn * pose.inv_inertia);
+          pose.cx += m_to_px(impulse * nd.x) * pose.inv_count;
+          pose.cy += m_to_px(impulse * nd.y) * pose.inv_count;
+          pose.angle += m_to_px(impulse) * rn * pose.inv_inertia;
+          rigid.place(i, s.x[i], s.y[i]);
+          delta = (impulse * b2Dot(delta, nd) / len) * nd;
+        } else {
+          s.x[i] += m_to_px(delta.x + settle_world.x);
+          s.y[i] += m_to_px(delta.y + settle_world.y);
+          s.x0[i] += m_to_px(settle_world.x);
+          s.y0[i] += m_to_px(settle_world.y);
+        }
         if (dynamic) {
           // The particle gained m * delta / dt; the body takes the opposite.
           if (slot < 0) slot = impulse_slot(body);

@@ -23,6 +23,7 @@
 #pragma once
 #include <box2d/box2d.h>
 
+#include <cmath>
 #include <vector>
 
 #include "platform/particles/neighbour_grid.h"
@@ -30,6 +31,28 @@
 #include "platform/particles/particle_types.h"
 
 namespace dp::particles {
+
+// Rigid groups meet the bodies as one piece: a contact moves the whole group as a rigid body of
+// N equal particles would move, with its mass N and its inertia sum |l|^2 (particle masses of
+// 1). For a push d at offset r from the centre, along n = d / |d|, the position impulse
+//     P = |d| / (1 / N + (r x n)^2 / I)
+// moves the centre by P n / N and turns the group by P (r x n) / I, so that the touching
+// particle itself moves by d.
+struct RigidPose {
+  float cx = 0, cy = 0, angle = 0;   // px, radians (clockwise on screen)
+  float inv_count = 1, inv_inertia = 0;
+};
+struct RigidContacts {
+  std::vector<int32_t> slot;   // per particle: index of its group's pose, or -1
+  std::vector<float> lx, ly;   // per particle: its place in the group's frame, px
+  std::vector<RigidPose> poses;
+  void place(int i, float& x, float& y) const {
+    const RigidPose& p = poses[static_cast<size_t>(slot[static_cast<size_t>(i)])];
+    const float c = std::cos(p.angle), s = std::sin(p.angle);
+    x = p.cx + c * lx[static_cast<size_t>(i)] - s * ly[static_cast<size_t>(i)];
+    y = p.cy + s * lx[static_cast<size_t>(i)] + c * ly[static_cast<size_t>(i)];
+  }
+};
 
 struct ContactParams {
   float radius_px = 8;       // a particle touches a shape when its centre is this close
@@ -41,7 +64,7 @@ struct ContactParams {
 class BodyContacts {
  public:
   void solve(b2World& world, ParticleStore& s, const NeighbourGrid& grid,
-             const ContactParams& cp);
+             const ContactParams& cp, RigidContacts& rigid);
 
  private:
   struct Query : b2QueryCallback {

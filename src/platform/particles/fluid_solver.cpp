@@ -153,9 +153,12 @@ void relax_density(ParticleStore& s, const PairList& pairs, const FluidParams& f
   for (int i = 0; i < n; ++i) {
     const float rho = sc.rho[i], rho_near = sc.rho_near[i];
     const bool first = s.rest[i] < 0.f;
-    const float r0 = std::max(first ? rho : std::min(s.rest[i] - decay, rho), fp.rest_density);
+    // Spring and elastic groups keep the packing they were made with.
+    const bool keeps = (s.flags[i] & (kSpring | kElastic)) != 0;
+    const float fall = keeps ? 0.f : decay, fall_near = keeps ? 0.f : decay_near;
+    const float r0 = std::max(first ? rho : std::min(s.rest[i] - fall, rho), fp.rest_density);
     const float rn0 =
-        std::max(first ? rho_near : std::min(s.rest_near[i] - decay_near, rho_near), 0.f);
+        std::max(first ? rho_near : std::min(s.rest_near[i] - fall_near, rho_near), 0.f);
     s.rest[i] = r0;
     s.rest_near[i] = rn0;
     float p = fp.stiffness * (rho - r0);
@@ -182,6 +185,8 @@ void relax_density(ParticleStore& s, const PairList& pairs, const FluidParams& f
     if (kind & kPairSeparate) push += 0.05f * fp.h * w * w;
     push = std::clamp(push, -fp.max_push, fp.max_push);
     const float sa = share_a(flags[a], flags[b]), sb = 1.f - sa;
+    // Against a wall particle liquid stands off by at least one radius, as against a body.
+    if ((flags[a] | flags[b]) & kWall) push = std::max(push, fp.radius - (1.f - w) * fp.h);
     const float nx = pairs.nx[k], ny = pairs.ny[k];
     sc.dx[a] -= push * nx * sa;
     sc.dy[a] -= push * ny * sa;

@@ -361,11 +361,51 @@ void ParticleSystem::step(float dt) {
   cp.particle_mass = fluid_.particle_mass;
   cp.dt = dt;
   cp.grid_slack_px = std::sqrt(slack2);
-  contacts_.solve(world_, s, grid_, cp);
-
-  // 5. Rigid groups snap back to their shape.
-  for (GroupRecord& gr : groups_)
-    if (gr.alive && gr.rigid()) match_rigid(s, gr, index_of_handle_);
+  // Rigid groups first take the pose that best fits where the liquid left their particles;
+  // contacts then move each group as one piece, and its particles are set from the pose.
+  rigid_.poses.clear();
+  bool any_rigid = false;
+  for (GroupRecord& gr : groups_) {
+    if (!gr.alive || !gr.rigid() || gr.handles.empty()) continue;
+    if (!any_rigid) {
+      rigid_.slot.assign(static_cast<size_t>(n), -1);
+      rigid_.lx.resize(static_cast<size_t>(n));
+      rigid_.ly.resize(static_cast<size_t>(n));
+      any_rigid = true;
+    }
+    match_rigid(s, gr, index_of_handle_);
+    RigidPose pose;
+    pose.cx = gr.cx;
+    pose.cy = gr.cy;
+    pose.angle = gr.angle;
+    float inertia = 0;
+    for (size_t k = 0; k < gr.handles.size(); ++k) {
+      const int i = index_of_handle_[static_cast<size_t>(gr.handles[k])];
+      rigid_.slot[static_cast<size_t>(i)] = static_cast<int32_t>(rigid_.poses.size());
+      rigid_.lx[static_cast<size_t>(i)] = gr.local_x[k];
+      rigid_.ly[static_cast<size_t>(i)] = gr.local_y[k];
+      inertia += gr.local_x[k] * gr.local_x[k] + gr.local_y[k] * gr.local_y[k];
+    }
+    pose.inv_count = 1.f / static_cast<float>(gr.handles.size());
+    pose.inv_inertia = inertia > 0 ? 1.f / inertia : 0.f;
+    rigid_.poses.push_back(pose);
+  }
+  if (!any_rigid) rigid_.slot.clear();
+  contacts_.solve(world_, s, grid_, cp, rigid_);
+  if (any_rigid) {
+    int slot = 0;
+    for (GroupRecord& gr : groups_) {
+      if (!gr.alive || !gr.rigid() || gr.handles.empty()) continue;
+      const RigidPose& pose = rigid_.poses[static_cast<size_t>(slot++)];
+      gr.cx = pose.cx;
+      gr.cy = pose.cy;
+      gr.angle = pose.angle;
+      for (ParticleHandle h : gr.handles) {
+        const int i = index_of_handle_[static_cast<size_t>(h)];
+        rigid_.place(i, s.x[i], s.y[i]);
+      }
+    }
+  }
 
   // 6. Velocities from the step's displacement; colours.
   const float inv_dt = 1.f / dt;

@@ -98,6 +98,7 @@ class ParticleSystem {
   PairList pairs_;
   FluidScratch fluid_scratch_;
   BodyContacts contacts_;
+  RigidContacts rigid_;
   std::vector<float> predicted_x_, predicted_y_;
   std::vector<uint8_t> keep_;
   std::vector<int32_t> old_to_new_;

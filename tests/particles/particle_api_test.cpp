@@ -1,0 +1,187 @@
+// The particle world as the game code sees it: handles, read-back, limits, drawing batches,
+// removal and determinism.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "particle_fixture.h"
+
+namespace dp::particles::test {
+namespace {
+
+TEST(ParticleApi, ReadBackRecordHoldsFourFloatsInOrderAndHonoursTheSelector) {
+  World w;
+  w.world.SetGravity(b2Vec2(0, 0));
+  ParticleDef d;
+  d.x = 100;
+  d.y = 200;
+  d.vx = 30;
+  d.vy = -60;
+  const ParticleHandle h = w.ps.create(d);
+  w.step();
+  // The controllers hand a 16-byte record; the four floats come in the order x, y, vx, vy.
+  unsigned char record[16];
+  std::memset(record, 0, sizeof record);
+  w.ps.read(h, kReadPosition | kReadVelocity, reinterpret_cast<float*>(record));
+  float f[4];
+  std::memcpy(f, record, 16);
+  EXPECT_NEAR(f[0], 100.5f, 1e-3f);
+  EXPECT_NEAR(f[1], 199.f, 1e-3f);
+  EXPECT_NEAR(f[2], 30.f, 1e-3f);
+  EXPECT_NEAR(f[3], -60.f, 1e-3f);
+
+  struct Case { int selector; bool pos, vel; };
+  for (Case c : {Case{kReadPosition, true, false}, Case{kReadVelocity, false, true},
+                 Case{0, false, false}}) {
+    float out[4] = {-7, -7, -7, -7};
+    w.ps.read(h, c.selector, out);
+    EXPECT_EQ(out[0] != -7.f, c.pos) << c.selector;
+    EXPECT_EQ(out[1] != -7.f, c.pos) << c.selector;
+    EXPECT_EQ(out[2] != -7.f, c.vel) << c.selector;
+    EXPECT_EQ(out[3] != -7.f, c.vel) << c.selector;
+  }
+  float out[4] = {-7, -7, -7, -7};
+  w.ps.read(kNoParticle, 6, out);
+  w.ps.read(12345, 6, out);
+  EXPECT_EQ(out[0], -7.f);
+}
+
+TEST(ParticleApi, MaxCountLimitsCreationAndTheLastSettingsWin) {
+  World w;
+  Settings s;
+  s.max_count = 3;
+  w.ps.apply_settings(s);
+  ParticleDef d;
+  for (int i = 0; i < 3; ++i) {
+    d.x = 40.f * static_cast<float>(i);
+    EXPECT_NE(w.ps.create(d), kNoParticle);
+  }
+  EXPECT_EQ(w.ps.create(d), kNoParticle);
+  EXPECT_EQ(w.ps.count(), 3);
+  GroupDef g;
+  g.half_w = g.half_h = 10;
+  EXPECT_EQ(w.ps.create_group(g), kNoGroup);
+  EXPECT_EQ(w.ps.count(), 3);
+
+  // A later set replaces the whole record.
+  s.max_count = 5;
+  s.radius = 4;
+  w.ps.apply_settings(s);
+  EXPECT_EQ(w.ps.settings().radius, 4.f);
+  EXPECT_NE(w.ps.create(d), kNoParticle);
+  EXPECT_EQ(w.ps.count(), 4);
+
+  // Destroying makes room again.
+  w.ps.destroy(w.ps.group_particle(kNoGroup, 0));  // harmless
+  const ParticleHandle h = w.ps.create(d);
+  ASSERT_NE(h, kNoParticle);
+  EXPECT_EQ(w.ps.create(d), kNoParticle);
+  w.ps.destroy(h);
+  EXPECT_EQ(w.ps.count(), 4);
+  EXPECT_NE(w.ps.create(d), kNoParticle);
+}
+
+TEST(ParticleApi, HandlesStayValidAcrossRemovalAndZombiesGoAtTheNextStep) {
+  World w;
+  w.world.SetGravity(b2Vec2(0, 0));
+  std::vector<ParticleHandle> hs;
+  for (int i = 0; i < 10; ++i) {
+    ParticleDef d;
+    d.x = 100.f * static_cast<float>(i);  // far apart: they do not touch
+    d.flags = (i == 4) ? uint32_t{kZombie} : 0u;
+    hs.push_back(w.ps.create(d));
+  }
+  w.ps.destroy(hs[2]);
+  w.ps.destroy(hs[2]);  // twice is harmless
+  EXPECT_FALSE(w.ps.exists(hs[2]));
+  EXPECT_TRUE(w.ps.exists(hs[4]));  // a zombie lives until the step
+  EXPECT_EQ(w.ps.count(), 9);
+  w.step();
+  EXPECT_FALSE(w.ps.exists(hs[4]));
+  EXPECT_EQ(w.ps.count(), 8);
+  for (int i = 0; i < 10; ++i) {
+    if (i == 2 || i == 4) continue;
+    ASSERT_TRUE(w.ps.exists(hs[i]));
+    EXPECT_FLOAT_EQ(read(w.ps, hs[i]).x, 100.f * static_cast<float>(i)) << i;
+  }
+  // A new particle never takes an old handle.
+  ParticleDef d;
+  const ParticleHandle fresh = w.ps.create(d);
+  for (ParticleHandle h : hs) EXPECT_NE(fresh, h);
+  w.ps.clear();
+  EXPECT_EQ(w.ps.count(), 0);
+  EXPECT_FALSE(w.ps.exists(hs[0]));
+}
+
+TEST(ParticleApi, GatherSelectsByFlagMaskAndCategory) {
+  World w;
+  struct P { uint32_t flags; int category; float x; };
+  const P ps[] = {{0, 1, 1}, {kColorMixing, 1, 2}, {kColorMixing | kViscous, 1, 3},
+                  {kColorMixing, 2, 4}, {kViscous, 1, 5}};
+  for (const P& p : ps) {
+    ParticleDef d;
+    d.flags = p.flags;
+    d.category = p.category;
+    d.x = p.x * 100;
+    w.ps.create(d);
+  }
+  struct Case { uint32_t mask; int category; std::vector<float> xs; };
+  const Case cases[] = {
+      {0, 1, {100, 200, 300, 500}},
+      {kColorMixing, 1, {200, 300}},
+      {kColorMixing | kViscous, 1, {300}},
+      {kColorMixing, 2, {400}},
+      {0, 3, {}},
+  };
+  std::vector<float> xy;
+  for (const Case& c : cases) {
+    w.ps.gather(c.mask, c.category, xy);
+    ASSERT_EQ(xy.size(), 2 * c.xs.size()) << c.mask << " " << c.category;
+    for (size_t i = 0; i < c.xs.size(); ++i) EXPECT_EQ(xy[2 * i], c.xs[i]);
+  }
+  std::vector<uint8_t> rgba;
+  w.ps.gather(kColorMixing, 2, xy, rgba);
+  EXPECT_EQ(rgba, (std::vector<uint8_t>{255, 255, 255, 255}));
+}
+
+// Pours a stream onto a seesaw over a basin and returns every particle's position.
+std::vector<float> run_scene() {
+  World w;
+  add_basin(w.ground, 100, 700, 300, 600);
+  b2BodyDef bd;
+  bd.type = b2_dynamicBody;
+  bd.position = m(400, 450);
+  b2Body* plank = w.world.CreateBody(&bd);
+  add_strip(plank, {250, 450}, {550, 450}, 4, 2);
+  b2RevoluteJointDef jd;
+  jd.Initialize(w.ground, plank, m(400, 450));
+  w.world.CreateJoint(&jd);
+  fill(w.ps, 100, 700, 520, 600, kColorMixing);
+  for (int f = 0; f < 240; ++f) {
+    if (f % 2 == 0) {
+      ParticleDef d;
+      d.x = 300;
+      d.y = 320;
+      d.vx = 5;
+      d.vy = -300;
+      w.ps.create(d);
+    }
+    w.step();
+  }
+  std::vector<float> xy;
+  w.ps.gather(0, 1, xy);
+  const b2Vec2 p = plank->GetPosition();
+  xy.push_back(p.x);
+  xy.push_back(plank->GetAngle());
+  return xy;
+}
+
+TEST(ParticleApi, TwoIdenticalRunsGiveIdenticalPositions) {
+  const std::vector<float> a = run_scene();
+  const std::vector<float> b = run_scene();
+  ASSERT_EQ(a.size(), b.size());
+  EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(float)), 0);
+}
+
+}  // namespace
+}  // namespace dp::particles::test
