@@ -5,59 +5,65 @@
 
 #include "platform/entity.h"
 #include "platform/game.h"
-#include "platform/render/sprite.h"
 
 namespace dp {
-
-// The picture's corners, relative to its origin and scaled, turned counter-clockwise by the
-// entity's angle a on a screen whose y points down:
-//   x' = x cos a + y sin a,   y' = -x sin a + y cos a
-// (the inverse of the turn Entity::hit_point undoes). The box spans the four turned corners.
-bool picture_box(const Entity& e, ScreenBox* out) {
-  const Sprite* s = e.sprite;
-  if (!s) return false;
-  constexpr float kRad = 3.14159265358979f / 180.f;
-  const float c = std::cos(e.angle() * kRad), sn = std::sin(e.angle() * kRad);
-  const float xs[2] = {-s->xorigin * e.xscale, (s->width - s->xorigin) * e.xscale};
-  const float ys[2] = {-s->yorigin * e.yscale, (s->height - s->yorigin) * e.yscale};
-  ScreenBox b{1e30f, 1e30f, -1e30f, -1e30f};
-  for (float x : xs) {
-    for (float y : ys) {
-      const float wx = e.x() + x * c + y * sn;
-      const float wy = e.y() - x * sn + y * c;
-      b.x0 = std::min(b.x0, wx);
-      b.y0 = std::min(b.y0, wy);
-      b.x1 = std::max(b.x1, wx);
-      b.y1 = std::max(b.y1, wy);
-    }
-  }
-  // One pixel of slack for the rounding of the exact test.
-  *out = {b.x0 - 1, b.y0 - 1, b.x1 + 1, b.y1 + 1};
-  return true;
-}
 
 CrossingCheck::CrossingCheck(const Game& game) {
   for (int slot = 0; slot < kUncrossableKindCount; ++slot) {
     for (const Entity* e : game.all(kUncrossableKinds[static_cast<size_t>(slot)])) {
-      ScreenBox box;
-      if (e->alive() && picture_box(*e, &box)) candidates_.push_back({e, box, slot});
+      if (!e->alive()) continue;
+      PreparedShape shape(*e);
+      if (!shape.empty()) candidates_.push_back({e->id(), shape, slot});
     }
   }
+  if (candidates_.empty()) return;
+  float x0 = candidates_.front().shape.box().x0, x1 = candidates_.front().shape.box().x1;
+  for (const Candidate& c : candidates_) {
+    x0 = std::min(x0, c.shape.box().x0);
+    x1 = std::max(x1, c.shape.box().x1);
+  }
+  column_origin_ = x0;
+  const int count = std::clamp(static_cast<int>((x1 - x0) / kColumnWidth) + 1, 1, kMaxColumns);
+  columns_.resize(static_cast<size_t>(count));
+  for (int i = 0; i < static_cast<int>(candidates_.size()); ++i) {
+    const ScreenBox& b = candidates_[static_cast<size_t>(i)].shape.box();
+    for (int col = column_of(b.x0); col <= column_of(b.x1); ++col)
+      columns_[static_cast<size_t>(col)].push_back(i);
+  }
+}
+
+int CrossingCheck::column_of(float x) const {
+  const int last = static_cast<int>(columns_.size()) - 1;
+  return std::clamp(static_cast<int>(std::floor((x - column_origin_) / kColumnWidth)), 0, last);
 }
 
 bool CrossingCheck::test(Vec2 a, Vec2 b, CrossingHits* hits) const {
   hits->fill(kNoEntity);
-  const float x0 = std::min(a.x, b.x), x1 = std::max(a.x, b.x);
-  const float y0 = std::min(a.y, b.y), y1 = std::max(a.y, b.y);
-  bool any = false;
-  for (const Candidate& c : candidates_) {
-    EntityId& slot = (*hits)[static_cast<size_t>(c.slot)];
-    if (slot != kNoEntity) continue;  // the first crossed entity of the kind is kept
-    if (x1 < c.box.x0 || x0 > c.box.x1 || y1 < c.box.y0 || y0 > c.box.y1) continue;
-    if (c.entity->hit_segment(a, b)) {
-      slot = c.entity->id();
-      any = true;
+  if (candidates_.empty()) return false;
+  const ScreenBox seg{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x),
+                      std::max(a.y, b.y)};
+  // Per kind, the index of the crossed candidate that came first; the columns are visited in
+  // screen order, so a later find may still replace an earlier one of the same kind.
+  std::array<int, kUncrossableKindCount> first;
+  first.fill(-1);
+  const int from = column_of(seg.x0), to = column_of(seg.x1);
+  for (int col = from; col <= to; ++col) {
+    for (int i : columns_[static_cast<size_t>(col)]) {
+      const Candidate& c = candidates_[static_cast<size_t>(i)];
+      // An entity filed in several columns is looked at in the first one visited.
+      if (col != from && column_of(c.shape.box().x0) < col) continue;
+      int& best = first[static_cast<size_t>(c.slot)];
+      if (best >= 0 && best < i) continue;
+      if (!c.shape.box().meets(seg) || !c.shape.hit_segment(a, b)) continue;
+      best = i;
     }
+  }
+  bool any = false;
+  for (int slot = 0; slot < kUncrossableKindCount; ++slot) {
+    const int i = first[static_cast<size_t>(slot)];
+    if (i < 0) continue;
+    (*hits)[static_cast<size_t>(slot)] = candidates_[static_cast<size_t>(i)].id;
+    any = true;
   }
   return any;
 }

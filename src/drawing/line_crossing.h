@@ -1,15 +1,17 @@
 // The kinds a drawn line may not cross, and the test of a segment against them.
 //
 // The test is exact: a segment crosses an entity when it passes over its picture's precise
-// shape (Entity::hit_segment). Since a line of up to 198 segments is tested every frame against
-// every entity of thirteen kinds, the entities are gathered once per frame with the screen box
-// around their turned and scaled picture, and a segment is only handed to the exact test when
-// its own box meets that one.
+// shape. Since a line of up to 198 segments is tested every frame against every entity of
+// thirteen kinds, the entities' shapes are prepared once per frame with the screen box around
+// their turned and scaled picture and filed in columns of the screen by that box. A segment
+// looks only at the entities of the columns it spans, and hands one to the exact test only
+// when their boxes meet.
 #pragma once
 #include <array>
 #include <string_view>
 #include <vector>
 
+#include "platform/shape_query.h"
 #include "platform/types.h"
 
 namespace dp {
@@ -26,12 +28,6 @@ inline constexpr std::array<std::string_view, kUncrossableKindCount> kUncrossabl
 // Per uncrossable kind, the first entity (in creation order) that a segment crosses.
 using CrossingHits = std::array<EntityId, kUncrossableKindCount>;
 
-// The screen box around an entity's picture at its position, angle and scale.
-struct ScreenBox {
-  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-};
-bool picture_box(const Entity& e, ScreenBox* out);  // false without a picture
-
 class CrossingCheck {
  public:
   // Gathers the uncrossable entities as they are now.
@@ -42,11 +38,17 @@ class CrossingCheck {
 
  private:
   struct Candidate {
-    const Entity* entity;
-    ScreenBox box;
+    EntityId id;
+    PreparedShape shape;
     int slot;
   };
   std::vector<Candidate> candidates_;  // by kind slot, creation order within a kind
+  // Candidate indices, ascending, per column of kColumnWidth pixels from column_origin_.
+  static constexpr float kColumnWidth = 64.f;
+  static constexpr int kMaxColumns = 256;
+  int column_of(float x) const;
+  float column_origin_ = 0;
+  std::vector<std::vector<int>> columns_;
 };
 
 }  // namespace dp

@@ -62,7 +62,9 @@ TEST(LineBuilder, GoMakesOneBodyOfStripsThatFallsAndRestsOnTheFloor) {
   EXPECT_NEAR(lowest, 560.f, 2.f);
   // The tiles have not moved.
   for (Entity* t : room.game->all("fix_wall")) {
-    if (t->y() > 500) EXPECT_NEAR(t->y(), 560.f, 0.5f);
+    if (t->y() > 500) {
+      EXPECT_NEAR(t->y(), 560.f, 0.5f);
+    }
   }
 
   // The live line is drawn red over the point bodies.
