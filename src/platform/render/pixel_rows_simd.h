@@ -10,10 +10,11 @@ namespace dp::simd {
 bool available();
 void blend_row(const uint8_t* src, uint8_t* dst, int n, SourceTint tint, BlendMode m);
 void add_term_row(const uint8_t* term, uint8_t* dst, int n);
-// Replaces each pixel by the pixel whose bytes equal `from` by `to` in runs, calling
-// `map_one` for pixels that differ; used by the fill tables (fill_table.cpp).
-// Returns the index of the first pixel at or after `i` that is not equal to `from`.
+// For the fill tables (fill_table.cpp), which map runs of one repeated pixel at once:
+// the index of the first pixel at or after i (below n) whose four bytes differ from `from`,
+// or n when there is none;
 int skip_equal(const uint8_t* row, int i, int n, uint32_t from);
+// and pixels i .. i + count - 1 set to `value`.
 void store_run(uint8_t* row, int i, int count, uint32_t value);
 
 }  // namespace dp::simd

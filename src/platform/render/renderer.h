@@ -11,6 +11,10 @@
 // merged into one pass through lookup tables (fill_table.h), and large passes are split into
 // bands of rows over a small thread pool. All of that gives the same bytes as the reference
 // path, which set_fast_paths(false) selects (for tests and benchmarks).
+//
+// Merged fills wait until the next other operation. screen() and canvas() finish them before
+// handing out the surface; code that keeps such a pointer across later drawing calls flush()
+// before reading through it.
 #pragma once
 #include <cstddef>
 #include <memory>
