@@ -12,8 +12,9 @@ namespace dp {
 
 std::string content_error(const std::string& file, int line, const std::string& message) {
   std::string s = file;
-  if (line > 0) s += ":" + std::to_string(line);
-  return s + ": " + message;
+  if (line > 0) s.append(":").append(std::to_string(line));
+  s.append(": ").append(message);
+  return s;
 }
 
 int line_of_offset(const std::string& text, size_t offset) {
