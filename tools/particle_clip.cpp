@@ -2,7 +2,9 @@
 // tilting plank (the drawn line's material: density 4, friction 2, a polyline of 4 px strips).
 // The water should flow, splash a little, and come to rest in the catch tray below.
 //
-//   tool_particle_clip [OUT_DIR] [FRAMES...]     (default: . and frames 1 60 120 240 480 900)
+//   tool_particle_clip [OUT_DIR] [FRAMES...]   (default: . and frames 1 60 120 240 480 900)
+//
+// The gate opens at frame 60.
 //
 // Each particle is drawn as a filled disc of its radius; static bodies grey, dynamic orange.
 #include <box2d/box2d.h>
@@ -222,14 +224,14 @@ int main(int argc, char** argv) {
     c.clear(20, 24, 32);
     draw_world(c, world);
     ps.gather(0, 1, xy);
-    float max_speed = 0;
     for (size_t i = 0; i < xy.size(); i += 2) c.disc(xy[i], xy[i + 1], st.radius, 60, 170, 255);
-    std::vector<float> v;
-    (void)v;
     const std::string path = out_dir + "/particle_clip_" + std::to_string(frame) + ".png";
-    write_png(path, c.px, kWidth, kHeight);
-    std::printf("frame %d: %s (%d particles, plank %.1f deg, max speed %.1f)\n", frame,
-                path.c_str(), ps.count(), plank->GetAngle() * 57.2958f, max_speed);
+    if (!write_png(path, c.px, kWidth, kHeight)) {
+      std::fprintf(stderr, "cannot write %s\n", path.c_str());
+      return 1;
+    }
+    std::printf("frame %d: %s (%d particles, plank at %.1f degrees)\n", frame, path.c_str(),
+                ps.count(), plank->GetAngle() * 57.2958f);
   }
   return 0;
 }

@@ -66,8 +66,14 @@ TEST(ParticleBodies, LightBoxFloatsHeavyBoxSinks) {
     w.step(600);
     const float y = m_to_px(box->GetPosition().y);
     if (c.floats) {
-      EXPECT_LT(y, surface + 20) << "floats";
-      EXPECT_GT(y, surface - 30) << "sits in the water, not on it";
+      // The water surface now, away from the box.
+      float level = 1e9f;
+      for (ParticleHandle h : hs) {
+        const State p = read(w.ps, h);
+        if (std::fabs(p.x - 350) > 80) level = std::min(level, p.y);
+      }
+      EXPECT_LT(y - 20, level + 8) << "its top stands above the water";
+      EXPECT_GT(y + 20, level) << "its bottom is in the water";
       EXPECT_LT(std::fabs(box->GetLinearVelocity().y), px_to_m(10.f));
     } else {
       EXPECT_GT(y, bottom - 40) << "on the floor";

@@ -52,7 +52,7 @@ inline float share_a(uint32_t fa, uint32_t fb) {
 FluidParams make_fluid_params(const Settings& s) {
   FluidParams fp;
   fp.radius = std::max(s.radius, 0.5f);
-  fp.h = 4.f * fp.radius;
+  fp.h = 4.0f * fp.radius;
   fp.stiffness = kStiffness * fp.h / (kReferenceDt * kReferenceDt);
   fp.near_stiffness = kNearRatio * fp.stiffness;
 
@@ -79,8 +79,6 @@ FluidParams make_fluid_params(const Settings& s) {
 }
 
 void apply_viscosity(ParticleStore& s, const PairList& pairs, const FluidParams& fp, float dt) {
-  float* x = s.x.data();
-  float* y = s.y.data();
   float* vx = s.vx.data();
   float* vy = s.vy.data();
   const uint32_t* flags = s.flags.data();
@@ -88,12 +86,8 @@ void apply_viscosity(ParticleStore& s, const PairList& pairs, const FluidParams&
   const int m = pairs.size();
   for (int k = 0; k < m; ++k) {
     const int a = pairs.a[k], b = pairs.b[k];
-    const float dx = x[b] - x[a], dy = y[b] - y[a];
-    const float d2 = dx * dx + dy * dy;
-    if (d2 >= fp.h * fp.h || d2 < 1e-12f) continue;
-    const float d = std::sqrt(d2);
-    const float nx = dx / d, ny = dy / d;
-    const float w = 1.f - d * inv_h;
+    const float nx = pairs.nx[k], ny = pairs.ny[k];
+    const float w = pairs.w[k];
     const float sa = share_a(flags[a], flags[b]), sb = 1.f - sa;
     // Relative velocity of a with respect to b; u > 0 when they approach.
     const float rvx = vx[a] - vx[b], rvy = vy[a] - vy[b];

@@ -67,8 +67,8 @@ struct FluidScratch {
   std::vector<float> dx, dy;
 };
 
-// Velocity pass: damping and viscosity along the given pairs, with the geometry taken afresh
-// from the current positions (pairs now farther than h are skipped).
+// Velocity pass: damping and viscosity along the given pairs (last step's, with the geometry
+// they had then: particles move a small part of h per step).
 void apply_viscosity(ParticleStore& s, const PairList& pairs, const FluidParams& fp, float dt);
 
 // Position pass: density relaxation over the pairs of this step.

@@ -24,6 +24,17 @@ void NeighbourGrid::build(const float* x, const float* y, int n, float cell_size
   // start_[k] is now the first slot of bucket k; use a moving cursor per bucket.
   cursor_.assign(start_.begin(), start_.end() - 1);
   for (int i = 0; i < n; ++i) sorted_[cursor_[bucket(cx_[i], cy_[i])]++] = i;
+  sx_.resize(static_cast<size_t>(n));
+  sy_.resize(static_cast<size_t>(n));
+  scx_.resize(static_cast<size_t>(n));
+  scy_.resize(static_cast<size_t>(n));
+  for (int e = 0; e < n; ++e) {
+    const int i = sorted_[e];
+    sx_[e] = x[i];
+    sy_[e] = y[i];
+    scx_[e] = cx_[i];
+    scy_[e] = cy_[i];
+  }
 }
 
 }  // namespace dp::particles

@@ -9,19 +9,28 @@
 // in the same order run after run.
 #pragma once
 #include <cstddef>
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
 namespace dp::particles {
 
-// Pairs of particles closer than the interaction radius, each pair once.
+// Pairs of particles closer than the interaction radius, each pair once. The arrays only
+// grow; size() says how many entries are in use.
 struct PairList {
   std::vector<int32_t> a, b;
   std::vector<float> w;        // 1 - distance / radius, in (0, 1]
   std::vector<float> nx, ny;   // unit vector from a to b
   std::vector<uint8_t> kind;   // PairKind bits, chosen by the caller
-  int size() const { return static_cast<int>(a.size()); }
-  void clear() { a.clear(); b.clear(); w.clear(); nx.clear(); ny.clear(); kind.clear(); }
+  int count = 0;
+  int size() const { return count; }
+  void clear() { count = 0; }
+  void ensure(int n) {
+    if (static_cast<int>(a.size()) >= n) return;
+    const size_t c = static_cast<size_t>(std::max(n, 2 * static_cast<int>(a.size())));
+    a.resize(c); b.resize(c); w.resize(c); nx.resize(c); ny.resize(c); kind.resize(c);
+  }
 };
 
 class NeighbourGrid {
@@ -54,6 +63,10 @@ class NeighbourGrid {
   std::vector<int32_t> cx_, cy_;       // each particle's cell
   std::vector<uint32_t> start_;        // first entry of each bucket in sorted_, plus an end
   std::vector<int32_t> sorted_;        // particle indices, bucket by bucket
+  // The same particles' positions and cells in that order, so that the pair search reads
+  // memory in sequence.
+  std::vector<float> sx_, sy_;
+  std::vector<int32_t> scx_, scy_;
   std::vector<uint32_t> cursor_;       // scratch of build()
 };
 
@@ -67,52 +80,56 @@ inline int32_t NeighbourGrid::cell_of(float v, float inv_cell) {
 }
 
 template <class Accept>
-void NeighbourGrid::find_pairs(const float* x, const float* y, float radius, Accept accept,
-                               PairList& out) const {
+void NeighbourGrid::find_pairs(const float* /*x*/, const float* /*y*/, float radius,
+                               Accept accept, PairList& out) const {
   out.clear();
   const float r2 = radius * radius;
   const float inv_r = 1.f / radius;
-  // Half of the 3 x 3 stencil: the own cell (later particles only) and four forward cells,
-  // so each pair of neighbouring cells is looked at once.
+  // Half of the 3 x 3 stencil: the own cell (later entries only) and four forward cells, so
+  // each pair of neighbouring cells is looked at once.
   static constexpr int kForward[4][2] = {{1, 0}, {-1, 1}, {0, 1}, {1, 1}};
-  auto consider = [&](int i, int j) {
-    const float dx = x[j] - x[i];
-    const float dy = y[j] - y[i];
+  int count = 0;
+  out.ensure(4 * n_ + 64);
+  auto consider = [&](int e, int f) {
+    const float dx = sx_[f] - sx_[e];
+    const float dy = sy_[f] - sy_[e];
     const float d2 = dx * dx + dy * dy;
     if (d2 >= r2) return;
+    const int i = sorted_[e], j = sorted_[f];
     const int kind = accept(i, j);
     if (kind < 0) return;
-    float d = __builtin_sqrtf(d2);
+    if (count == static_cast<int>(out.a.size())) out.ensure(count + 1);
+    const float d = std::sqrt(d2);
     float nx = 0, ny = 1;  // coincident particles: push them apart vertically
     if (d > 1e-6f) {
       nx = dx / d;
       ny = dy / d;
     }
-    out.a.push_back(i);
-    out.b.push_back(j);
-    out.w.push_back(1.f - d * inv_r);
-    out.nx.push_back(nx);
-    out.ny.push_back(ny);
-    out.kind.push_back(static_cast<uint8_t>(kind));
+    out.a[count] = i;
+    out.b[count] = j;
+    out.w[count] = 1.f - d * inv_r;
+    out.nx[count] = nx;
+    out.ny[count] = ny;
+    out.kind[count] = static_cast<uint8_t>(kind);
+    ++count;
   };
-  for (int i = 0; i < n_; ++i) {
-    const int32_t cx = cx_[i], cy = cy_[i];
+  for (int e = 0; e < n_; ++e) {
+    const int32_t cx = scx_[e], cy = scy_[e];
     {
       const uint32_t k = bucket(cx, cy);
-      for (uint32_t e = start_[k]; e < start_[k + 1]; ++e) {
-        const int j = sorted_[e];
-        if (j > i && cx_[j] == cx && cy_[j] == cy) consider(i, j);
-      }
+      const uint32_t end = start_[k + 1];
+      for (uint32_t f = static_cast<uint32_t>(e) + 1; f < end; ++f)
+        if (scx_[f] == cx && scy_[f] == cy) consider(e, static_cast<int>(f));
     }
-    for (const auto& f : kForward) {
-      const int32_t ox = cx + f[0], oy = cy + f[1];
+    for (const auto& fw : kForward) {
+      const int32_t ox = cx + fw[0], oy = cy + fw[1];
       const uint32_t k = bucket(ox, oy);
-      for (uint32_t e = start_[k]; e < start_[k + 1]; ++e) {
-        const int j = sorted_[e];
-        if (cx_[j] == ox && cy_[j] == oy) consider(i, j);
-      }
+      const uint32_t end = start_[k + 1];
+      for (uint32_t f = start_[k]; f < end; ++f)
+        if (scx_[f] == ox && scy_[f] == oy) consider(e, static_cast<int>(f));
     }
   }
+  out.count = count;
 }
 
 template <class F>

@@ -172,7 +172,7 @@ GroupHandle ParticleSystem::create_group(const GroupDef& def) {
   // column neighbours, elastic ones also to the diagonal ones, which resists shear.
   if (!gr.rigid() && (gr.flags & (kSpring | kElastic))) {
     const float strength = std::clamp(def.strength, 0.f, 1.f);
-    const float k = strength * ((gr.flags & kElastic) ? 0.5f : 0.25f);
+    const float k = strength * ((gr.flags & kElastic) ? 0.9f : 0.5f);
     const float d = lat.spacing, diag = lat.spacing * std::sqrt(2.f);
     auto at = [&](int i, int j) { return first_index + j * lat.cols + i; };
     for (int j = 0; j < lat.rows; ++j) {
@@ -283,8 +283,7 @@ void ParticleSystem::remove_dead() {
     pairs_.nx[w] = pairs_.nx[k]; pairs_.ny[w] = pairs_.ny[k]; pairs_.kind[w] = pairs_.kind[k];
     ++w;
   }
-  pairs_.a.resize(w); pairs_.b.resize(w); pairs_.w.resize(w);
-  pairs_.nx.resize(w); pairs_.ny.resize(w); pairs_.kind.resize(w);
+  pairs_.count = w;
 }
 
 void ParticleSystem::find_pairs() {
@@ -347,6 +346,8 @@ void ParticleSystem::step(float dt) {
   find_pairs();
   predicted_x_.assign(s.x.begin(), s.x.end());
   predicted_y_.assign(s.y.begin(), s.y.end());
+  // Two passes over the springs: a soft body stays soft but does not sag.
+  solve_springs(s, springs_);
   solve_springs(s, springs_);
   relax_density(s, pairs_, fluid_, dt, fluid_scratch_);
 

@@ -1,0 +1,164 @@
+// Cost of one particle step.
+//
+//  - WaterAtRest/N: N particles of water standing in a basin built of 4 px strips, after
+//    they have settled (the basin is filled as the levels fill theirs).
+//  - StreamOnMovingBody: a stream of drops at the geyser's speed falling on a plank that
+//    swings to and fro (the drawn line's material), with the water it has already poured.
+//  - VersusBox2DCircles/N: the same settled water once as particles and once as N Box2D
+//    circle bodies of the particle radius, which is what a developer would otherwise do. Both
+//    are stepped in turn in the same run; the counter "ratio" is the circle step's time over
+//    the particle step's.
+//
+// All single-threaded. Times are per frame step of 1/60 s.
+#include <benchmark/benchmark.h>
+#include <box2d/box2d.h>
+
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "platform/particles/particle_system.h"
+#include "platform/units.h"
+
+namespace {
+
+namespace dpp = dp::particles;
+using dp::px_to_m;
+constexpr float kDt = 1.f / 60.f;
+
+b2Vec2 m(float x, float y) { return b2Vec2(px_to_m(x), px_to_m(y)); }
+
+// A floor and two walls of 4 px strips, 40 px long each.
+void add_strip_basin(b2World& world, float left, float right, float top, float bottom) {
+  b2BodyDef bd;
+  b2Body* body = world.CreateBody(&bd);
+  auto strip = [&](float x0, float y0, float x1, float y1) {
+    b2PolygonShape s;
+    s.SetAsBox(px_to_m(0.5f * (x1 - x0)), px_to_m(0.5f * (y1 - y0)),
+               m(0.5f * (x0 + x1), 0.5f * (y0 + y1)), 0);
+    body->CreateFixture(&s, 0);
+  };
+  for (float x = left - 4; x < right + 4; x += 40) strip(x, bottom, std::min(x + 40, right + 4), bottom + 4);
+  for (float y = top; y < bottom; y += 40) {
+    strip(left - 4, y, left, std::min(y + 40, bottom));
+    strip(right, y, right + 4, std::min(y + 40, bottom));
+  }
+}
+
+struct Basin {
+  b2World world{b2Vec2(0, dp::kGravity)};
+  dpp::ParticleSystem ps{world};
+  float left = 100, right = 0, bottom = 0;
+
+  explicit Basin(int n) {
+    // Wide enough that the settled water stands about a third as deep as the basin is wide.
+    const float width = std::sqrt(static_cast<float>(n) * 256.f * 3.f);
+    right = left + width;
+    const int per_row = static_cast<int>((width - 32) / 16) + 1;
+    const int rows = (n + per_row - 1) / per_row;
+    bottom = 200 + rows * 8 + 16;
+    add_strip_basin(world, left, right, 0, bottom);
+    int made = 0;
+    for (int r = 0; r < rows && made < n; ++r)
+      for (int c = 0; c < per_row && made < n; ++c, ++made) {
+        dpp::ParticleDef d;
+        d.flags = dpp::kColorMixing;
+        d.x = left + 16 + 16.f * static_cast<float>(c);
+        d.y = bottom - 8 - 8.f * static_cast<float>(r);
+        ps.create(d);
+      }
+    for (int i = 0; i < 300; ++i) step();
+  }
+  void step() {
+    world.Step(kDt, dp::kVelocityIterations, dp::kPositionIterations);
+    ps.step(kDt);
+  }
+};
+
+void WaterAtRest(benchmark::State& state) {
+  Basin basin(static_cast<int>(state.range(0)));
+  for (auto _ : state) basin.ps.step(kDt);
+  state.counters["particles"] = basin.ps.count();
+}
+BENCHMARK(WaterAtRest)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void StreamOnMovingBody(benchmark::State& state) {
+  b2World world(b2Vec2(0, dp::kGravity));
+  add_strip_basin(world, 100, 1180, 300, 740);
+  b2BodyDef bd;
+  bd.type = b2_kinematicBody;
+  bd.position = m(640, 450);
+  b2Body* plank = world.CreateBody(&bd);
+  for (float x = -200; x < 200; x += 40) {
+    b2PolygonShape s;
+    s.SetAsBox(px_to_m(20), px_to_m(2), m(x + 20, 0), 0);
+    plank->CreateFixture(&s, 4.f);
+  }
+  dpp::ParticleSystem ps(world);
+  int frame = 0;
+  auto frame_step = [&](bool timed) -> double {
+    plank->SetAngularVelocity(0.8f * std::sin(frame * 0.05f));
+    if (frame % 2 == 0 && ps.count() < 3000) {
+      dpp::ParticleDef d;
+      d.x = 560 + static_cast<float>(frame % 5) * 6;
+      d.y = 320;
+      d.vx = 5;
+      d.vy = 300;
+      ps.create(d);
+    }
+    ++frame;
+    world.Step(kDt, dp::kVelocityIterations, dp::kPositionIterations);
+    const auto t0 = std::chrono::steady_clock::now();
+    ps.step(kDt);
+    const auto t1 = std::chrono::steady_clock::now();
+    return timed ? std::chrono::duration<double>(t1 - t0).count() : 0.0;
+  };
+  for (int i = 0; i < 1200; ++i) frame_step(false);
+  for (auto _ : state) state.SetIterationTime(frame_step(true));
+  state.counters["particles"] = ps.count();
+}
+BENCHMARK(StreamOnMovingBody)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void VersusBox2DCircles(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  Basin basin(n);
+  // The same water as circle bodies: one per settled particle, of its radius and density.
+  b2World circles(b2Vec2(0, dp::kGravity));
+  circles.SetAllowSleeping(false);  // water in play keeps moving; compare working steps
+  add_strip_basin(circles, basin.left, basin.right, 0, basin.bottom);
+  std::vector<float> xy;
+  basin.ps.gather(0, 1, xy);
+  b2CircleShape c;
+  c.m_radius = px_to_m(8);
+  b2FixtureDef fd;
+  fd.shape = &c;
+  fd.density = 2;
+  fd.friction = 0.1f;
+  for (size_t i = 0; i < xy.size(); i += 2) {
+    b2BodyDef bd;
+    bd.type = b2_dynamicBody;
+    bd.position = m(xy[i], xy[i + 1]);
+    circles.CreateBody(&bd)->CreateFixture(&fd);
+  }
+  for (int i = 0; i < 60; ++i) circles.Step(kDt, dp::kVelocityIterations, dp::kPositionIterations);
+  double t_particles = 0, t_circles = 0;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    basin.ps.step(kDt);
+    const auto t1 = std::chrono::steady_clock::now();
+    circles.Step(kDt, dp::kVelocityIterations, dp::kPositionIterations);
+    const auto t2 = std::chrono::steady_clock::now();
+    t_particles += std::chrono::duration<double>(t1 - t0).count();
+    t_circles += std::chrono::duration<double>(t2 - t1).count();
+  }
+  const double steps = static_cast<double>(state.iterations());
+  state.counters["particle_ms"] = 1e3 * t_particles / steps;
+  state.counters["circle_ms"] = 1e3 * t_circles / steps;
+  state.counters["ratio"] = t_circles / t_particles;
+}
+BENCHMARK(VersusBox2DCircles)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
