@@ -114,8 +114,7 @@ void CaptureNotes::on_draw(int) {
   r.draw_text(g.font("big_num"), 70, 12, "Capture tools", colors::white);
   const char* lines =
       "Thumbnails: screen_shot0-19.png become level0-19.png from frame 100, shown below from 120.\n"
-      "Icons: icon0-6.png, 512 to 36 px, rewritten every frame.\n"
-      "S saves this screen as levels_shot<n>.png.";
+      "Icons icon0-6.png (512 to 36 px) are rewritten every frame. S saves levels_shot<n>.png.";
   r.draw_text(g.font("smal_num"), 70, 62, lines, Rgb{200, 214, 228});
   // The cells the thumbnails land in, so a missing one shows as an empty frame.
   for (int j = 0; j < kPageRows; ++j) {

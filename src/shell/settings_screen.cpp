@@ -42,15 +42,16 @@ void draw_centred(Game& g, const char* font_name, float cx, float y, const std::
 }
 }  // namespace
 
-// The captions stand below the controls the layout places: each caption's centre is the
-// control's x, its top 70 px below the control's centre.
+// The captions go with the controls the layout places: the switch's heading sits in the
+// panel's top strip, 104 px above the switch's centre, its state 70 px below it.
 void SettingsCaptions::on_draw(int) {
   Game& g = game();
+  draw_self();  // the panel behind the controls
   draw_centred(g, "big_num", 640, 40, "SETTINGS", colors::white);
   if (Entity* sw = g.first("sound_off_on")) {
     const bool on = g.globals().sound_on == 1;
-    draw_centred(g, "smal_num", sw->x(), sw->y() + 70, on ? "Sound: on" : "Sound: off",
-                 on ? colors::white : Rgb{170, 180, 192});
+    draw_centred(g, "smal_num", sw->x(), sw->y() - 104, "Sound effects", Rgb{200, 214, 228});
+    draw_centred(g, "smal_num", sw->x(), sw->y() + 70, on ? "On" : "Off", on ? colors::white : Rgb{170, 180, 192});
   }
   if (Entity* back = g.first("return_from_setting"))
     draw_centred(g, "smal_num", back->x(), back->y() + 56, "Back", colors::white);

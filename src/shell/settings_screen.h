@@ -19,7 +19,8 @@ class SoundSwitch : public Entity {
   void on_press(MouseButton) override;
 };
 
-// pages_settings_text: the screen's heading and the captions under its controls.
+// pages_settings_text: the panel behind the controls, the screen's heading and the captions
+// under the controls.
 class SettingsCaptions : public Entity {
  public:
   void on_draw(int view) override;
