@@ -1,6 +1,7 @@
 #include "platform/game.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <unordered_map>
@@ -235,15 +236,21 @@ static void each_alive(const std::vector<std::unique_ptr<Entity>>& list, F&& f) 
   }
 }
 
+// All of an entity's timers count down first, then the due ones fire in increasing number,
+// so a timer armed by another timer's handler starts counting in the next frame whatever its
+// number.
 void Game::fire_timers() {
   size_t n = entities_.size();  // timers of entities created now start counting next frame
   for (size_t i = 0; i < n; ++i) {
     Entity* e = entities_[i].get();
-    for (int t = 0; t < kTimerCount && e->alive(); ++t) {
-      if (e->timers_[static_cast<size_t>(t)] > 0 && --e->timers_[static_cast<size_t>(t)] == 0) {
-        e->timers_[static_cast<size_t>(t)] = -1;
-        e->on_timer(t);
-      }
+    if (!e->alive()) continue;
+    std::array<bool, kTimerCount> due{};
+    for (size_t t = 0; t < kTimerCount; ++t)
+      due[t] = e->timers_[t] > 0 && --e->timers_[t] == 0;
+    for (size_t t = 0; t < kTimerCount && e->alive(); ++t) {
+      if (!due[t] || e->timers_[t] != 0) continue;  // re-armed by an earlier handler
+      e->timers_[t] = -1;
+      e->on_timer(static_cast<int>(t));
     }
   }
 }

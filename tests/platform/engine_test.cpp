@@ -149,3 +149,31 @@ TEST(Engine, InputScriptParsesAndReportsBadLines) {
 
 }  // namespace
 }  // namespace dp::testing
+
+namespace dp::testing {
+namespace {
+
+std::vector<long> g_chain;
+// Timer 0 arms timer 5 with 3 frames: it must fire exactly 3 frames later.
+class TimerChain : public Entity {
+ public:
+  void on_create() override { set_timer(0, 2); }
+  void on_timer(int t) override {
+    g_chain.push_back(game().frame());
+    if (t == 0) set_timer(5, 3);
+  }
+};
+
+TEST(Engine, TimerArmedByAnotherTimerCountsFromTheNextFrame) {
+  g_chain.clear();
+  char tmpl[] = "/tmp/drizzlepot-room-XXXXXX";
+  std::string file = std::string(mkdtemp(tmpl)) + "/room_chain_test.json";
+  std::ofstream(file) << R"({"instances": [{"kind": "test_chain"}]})";
+  Harness h("", "", {[](KindRegistry& k) { k.add_class<TimerChain>("test_chain"); }}, file);
+  ASSERT_TRUE(h.game->ok()) << h.game->error();
+  h.run(10);
+  EXPECT_EQ(g_chain, (std::vector<long>{2, 5}));
+}
+
+}  // namespace
+}  // namespace dp::testing
