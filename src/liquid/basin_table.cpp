@@ -1,0 +1,57 @@
+#include "liquid/basin_table.h"
+
+#include <array>
+
+namespace dp {
+
+namespace {
+
+struct Row {
+  std::string_view room;
+  Basin basin;
+};
+
+// Rows of the rooms whose basins are laid out so far. A room of the later level sets gets its
+// row together with its outline and its walls.
+constexpr std::array<Row, 17> kFirstBasins{{
+    {"room_Drizzlepot_06", {145, 310, 485}},
+    {"room_Drizzlepot_07", {149, 120, 230}},
+    {"room_Drizzlepot_08", {149, 80, 230}},
+    {"room_Drizzlepot_12", {146, 150, 270}},
+    {"room_Drizzlepot_13", {147, 244, 412}},
+    {"room_Drizzlepot_14", {149, 100, 225}},
+    {"room_Drizzlepot_15", {149, 120, 230}},
+    {"room_Drizzlepot_16", {149, 100, 230}},
+    {"room_Drizzlepot_17", {150, 70, 260}},
+    {"room_Drizzlepot_18", {148, 100, 380}},
+    {"room_Drizzlepot5_17", {113, 24, 320}},
+    {"room_Drizzlepot7_01", {95, 150, 288}},
+    {"room_Drizzlepot7_19", {106, 448, 604}},
+    {"room_Drizzlepot8_14", {90, 128, 544}},
+    {"room_Drizzlepot8_19", {94, 96, 608}},
+    {"room_Drizzlepot9_03", {80, 150, 320}},
+    {"room_Drizzlepot9_20", {85, 150, 288}},
+}};
+
+constexpr std::array<Row, 6> kSecondBasins{{
+    {"room_Drizzlepot2_13", {138, 264, 320}},
+    {"room_Drizzlepot3_05", {127, 96, 320}},
+    {"room_Drizzlepot3_20", {127, 96, 320}},
+    {"room_Drizzlepot4_08", {123, 192, 320}},
+    {"room_Drizzlepot4_19", {123, 192, 320}},
+    {"room_Drizzlepot7_16", {102, 196, 256}},
+}};
+
+template <size_t N>
+std::optional<Basin> look_up(const std::array<Row, N>& rows, std::string_view room) {
+  for (const Row& r : rows)
+    if (r.room == room) return r.basin;
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<Basin> first_basin(std::string_view room) { return look_up(kFirstBasins, room); }
+std::optional<Basin> second_basin(std::string_view room) { return look_up(kSecondBasins, room); }
+
+}  // namespace dp

@@ -1,0 +1,81 @@
+// The rigid vessels that hold or receive liquid: the catch box with its side walls and its
+// counting zone, the large liquid box whose walls open when pressed, and the basin wall piece.
+#pragma once
+#include "mechanisms/blow_walls.h"
+#include "mechanisms/walls.h"
+#include "platform/entity.h"
+#include "platform/physics/physics_joints.h"
+
+namespace dp {
+
+class Game;
+class KindRegistry;
+
+// `liquid_small_box_base`: the box the liquid must be steered into. Its two side walls are held
+// to it by prismatic joints of zero travel, so the three bodies move as one vessel; the
+// counting zone follows it at the end of every frame.
+class CatchBox : public Entity {
+ public:
+  void on_create() override;
+  void on_end_step() override;
+
+  EntityId i1 = kNoEntity;  // left side wall
+  EntityId i2 = kNoEntity;  // right side wall
+  int jpr1 = kNoJoint;
+  int jpr2 = kNoJoint;
+  BlowLists lists;
+};
+
+// `liquid_small_box_parts`: a side wall of the catch box; it sets off blow buttons too.
+class CatchBoxWall : public Entity {
+ public:
+  void on_create() override;
+  void on_end_step() override;
+  BlowLists lists;
+};
+
+// `liquid_box_base`: the large box of the demonstration scenes.
+class LargeBox : public Entity {
+ public:
+  void on_create() override;
+  EntityId i1 = kNoEntity;
+  EntityId i2 = kNoEntity;
+  int jpr1 = kNoJoint;
+  int jpr2 = kNoJoint;
+};
+
+// `liquid_wall_const`: a large box wall that opens when pressed; the box's walls
+// (`liquid_box_parts`) are of this kind. The pressed wall gives way to a hole piece.
+class OpeningWall : public Entity {
+ public:
+  void on_press(MouseButton b) override;
+};
+
+// `bath_part`: a fixed piece of basin wall, pinned at its position.
+class BathPart : public PinnedWall {
+ public:
+  void on_create() override;
+};
+
+// A zero-travel prismatic joint from the box to a wall: anchor at the box's position, axis
+// straight up, translation limits 0 to 0 switched on, no motor, no collision between the two.
+int hold_wall_to_box(Game& game, const Entity& box, const Entity& wall, Vec2 anchor);
+
+// Whether a point lies inside any counting zone (`rect_move`) of the room.
+bool in_counting_zone(const Game& game, Vec2 p);
+
+// The catch box count of one particle: a particle found inside with flag 0 adds one and sets
+// the flag, one found outside with flag 1 takes one off and clears it.
+inline void count_particle(bool inside, uint8_t& flag, int& cnt) {
+  if (inside && flag == 0) {
+    flag = 1;
+    ++cnt;
+  } else if (!inside && flag == 1) {
+    flag = 0;
+    --cnt;
+  }
+}
+
+void register_container_kinds(KindRegistry& kinds);
+
+}  // namespace dp

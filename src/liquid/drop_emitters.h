@@ -1,0 +1,94 @@
+// Drop emitters: liquid that arrives as a stream of single drops shot from a fixed mouth at a
+// fixed velocity, a few frames apart. A geyser spouts upward, a tap pours down, a cave drips.
+//
+// Every member stops its stream once it has released more than 1000 drops: the drop that makes
+// the count 1001 is the last, since the emission timer is armed again only while the count is
+// at most 1000. A geyser that rests and starts again re-arms its timer once, so each later
+// switch to spouting still gives one drop per geyser.
+#pragma once
+#include <vector>
+
+#include "liquid/geyser_rooms.h"
+#include "liquid/liquid_count.h"
+#include "liquid/liquid_renderer.h"
+#include "liquid/particle_list.h"
+#include "liquid/particle_settings.h"
+#include "platform/entity.h"
+
+namespace dp {
+
+inline constexpr int kMaxWaterDrops = 1000;
+
+// The timers of an emitter.
+inline constexpr int kFirstGeyserTimer = 0;
+inline constexpr int kSecondGeyserTimer = 1;
+inline constexpr int kRhythmTimer = 2;
+inline constexpr int kWindTimer = 3;
+
+struct Mouth {
+  Vec2 at;
+  Vec2 velocity;
+  int category = 1;
+};
+
+class DropEmitter : public Entity, public LiquidCount {
+ public:
+  void on_timer(int timer) override;
+  void report_state(nlohmann::json& state) const override;
+  int catch_count() const override { return cnt; }
+  int released_count() const override { return list.iCnt(); }
+  const LiquidRenderer& renderer() const { return *renderer_; }
+
+  ParticleList list;  // pid, iCnt, color_id
+  int cnt = 0;
+  int max_water_drops = kMaxWaterDrops;
+  int geyser_enable = 1;
+  std::vector<Mouth> mouths;  // the first geyser, then the second where there is one
+  int interval = 2;           // frames between drops
+  int period = 0;             // rhythm period; 0: none
+
+ protected:
+  // Set-up shared by the members: canvases, then the settings record, then the first timers.
+  void set_up(const char* kind, const LiquidSettings& s, int first_drop_after);
+  void emit(size_t mouth);
+  void render_liquid(bool count_catch_box);
+
+  LiquidSettings settings_;
+  std::unique_ptr<LiquidRenderer> renderer_;
+};
+
+// `gayser_drop_cntrl`: the geysers and taps of the main levels, counted in the catch box.
+class GeyserDrops : public DropEmitter {
+ public:
+  void on_create() override;
+  void on_draw(int view) override;
+  float geyser_force = -300, geyser_angle = 5, geyser_angle1 = 0;
+};
+
+// `gayser_drop_plus_wind_cntrl`: the geysers of the rover rooms; not counted. In the rooms
+// with a fan, `fan_enable` and the wind timer belong to the fan switch.
+class GeyserWindDrops : public DropEmitter {
+ public:
+  void on_create() override;
+  void on_draw(int view) override;
+  float geyser_force = -300, geyser_angle = 30, geyser_angle1 = 0;
+  int fan_enable = 0;
+};
+
+// `cave_drop_cntrl` and `cave_well_cntrl`: a steady drip, always on.
+class CaveDrops : public DropEmitter {
+ public:
+  CaveDrops(const char* kind, Vec2 mouth, int interval) : kind_(kind), mouth_(mouth), interval_(interval) {}
+  void on_create() override;
+  void on_draw(int view) override;
+
+ private:
+  const char* kind_;
+  Vec2 mouth_;
+  int interval_;
+};
+
+class KindRegistry;
+void register_drop_emitter_kinds(KindRegistry& kinds);
+
+}  // namespace dp

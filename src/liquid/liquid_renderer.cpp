@@ -1,0 +1,167 @@
+#include "liquid/liquid_renderer.h"
+
+#include <algorithm>
+
+#include "platform/game.h"
+#include "platform/particles/particle_system.h"
+#include "platform/render/renderer.h"
+#include "platform/render/sprite_bank.h"
+
+namespace dp {
+
+namespace {
+
+// The blob of the whole-set source and the blob of the per-particle source.
+constexpr const char* kWholeSetBlob = "spr_blob";
+constexpr const char* kParticleBlob = "spr_gradient";
+
+}  // namespace
+
+LiquidScene liquid_scene(Game& game, const ParticleList* list, ParticleVisitor visit) {
+  return LiquidScene{game.render(), game.sprites(), game.particles(), list, std::move(visit),
+                     game.view(0).view_x};
+}
+
+LiquidRenderConfig standard_liquid_config(uint32_t flags) {
+  LiquidRenderConfig c;
+  c.flags = flags;
+  return c;
+}
+
+LiquidRenderer::LiquidRenderer(LiquidRenderConfig config) : config_(std::move(config)) {
+  if (config_.layers.empty()) config_.layers.push_back(LiquidLayer{});
+  xy_.resize(config_.layers.size());
+}
+
+void LiquidRenderer::create_canvases(Renderer& r) {
+  for (CanvasId id : water_) r.free_canvas(id);
+  for (CanvasId id : highlights_) r.free_canvas(id);
+  water_.clear();
+  highlights_.clear();
+  const size_t n = config_.layers.size();
+  for (size_t i = 0; i < n; ++i) water_.push_back(r.create_canvas(config_.canvas_w, config_.canvas_h));
+  const size_t h = config_.shared_highlight ? 1 : n;
+  for (size_t i = 0; i < h; ++i) highlights_.push_back(r.create_canvas(config_.canvas_w, config_.canvas_h));
+}
+
+bool LiquidRenderer::canvases_exist(const Renderer& r) const {
+  if (water_.empty()) return false;
+  for (CanvasId id : water_)
+    if (!r.canvas_exists(id)) return false;
+  for (CanvasId id : highlights_)
+    if (!r.canvas_exists(id)) return false;
+  return true;
+}
+
+void LiquidRenderer::render(const LiquidScene& scene) {
+  Renderer& r = scene.renderer;
+  // 1. Lost canvases come back at their set-up size before anything draws on them.
+  if (!canvases_exist(r)) {
+    if (!water_.empty()) ++rebuilds_;
+    create_canvases(r);
+  }
+  // 2. Liquid pass, 3. sharpening.
+  draw_particles(scene);
+  sharpen(r, scene.first_view_left);
+  // 4. Highlight pass, 5. composition.
+  cut_highlights(r);
+  compose(r);
+}
+
+void LiquidRenderer::draw_particles(const LiquidScene& scene) {
+  Renderer& r = scene.renderer;
+  for (auto& xy : xy_) xy.clear();
+  const bool whole_set = config_.source == LiquidSource::WholeSet;
+  const Sprite* blob = scene.sprites.find(whole_set ? kWholeSetBlob : kParticleBlob);
+
+  if (!whole_set && scene.list) {
+    // Blobs of one canvas are summed with saturation (additive blending adds a term that does
+    // not depend on the destination), so drawing them in one batch per canvas gives the same
+    // pixels as drawing them one by one in list order.
+    const ParticleList& list = *scene.list;
+    const int n = list.iCnt();
+    for (int i = 0; i < n; ++i) {
+      const ParticleReadBack p = list.read(scene.world, i);
+      const int layer = scene.visit ? scene.visit(i, p) : 0;
+      if (layer < 0 || static_cast<size_t>(layer) >= xy_.size()) continue;
+      xy_[static_cast<size_t>(layer)].push_back(p.x);
+      xy_[static_cast<size_t>(layer)].push_back(p.y);
+    }
+  }
+
+  std::vector<float> category_xy;
+  for (size_t i = 0; i < water_.size(); ++i) {
+    r.set_target(water_[i]);
+    r.clear(colors::white, 0.f);
+    r.set_blend(BlendMode::additive());
+    if (!blob) continue;
+    if (whole_set) {
+      for (int category : config_.layers[i].categories) {
+        scene.world.gather(config_.flags, category, category_xy);
+        r.draw_particles(*blob, 0, category_xy.data(), category_xy.size() / 2);
+      }
+    } else {
+      r.draw_particles(*blob, 0, xy_[i].data(), xy_[i].size() / 2);
+    }
+  }
+  r.reset_target();
+}
+
+// Each opaque fill (source alpha 1) blends as
+//   alpha sharpening:  result = s * (1 - 1) + d * d_a = d * d_a
+//   colour sharpening: result = s * (1 - 1) + d * d_k = d * d_k   (per channel k)
+// so the alpha squares at every fill: after six fills a pixel keeps about a^(2^6) = a^64.
+// The fill's colour plays no part.
+void LiquidRenderer::sharpen(Renderer& r, float first_view_left) const {
+  if (config_.sharpening == Sharpening::None) return;
+  float x0 = 0, x1 = static_cast<float>(config_.canvas_w);
+  if (config_.sharpen_window > 0) {
+    x0 = first_view_left;
+    x1 = first_view_left + static_cast<float>(config_.sharpen_window);
+  }
+  const BlendMode mode = config_.sharpening == Sharpening::Alpha ? kAlphaSharpen : kColourSharpen;
+  for (CanvasId id : water_) {
+    r.set_target(id);
+    r.set_blend(mode);
+    for (int k = 0; k < kSharpenFills; ++k) r.fill_rect(x0, 0, x1, 768, colors::white, 1.f);
+  }
+  r.reset_target();
+}
+
+// Rim: the copy of the liquid, with the liquid shifted by (1, 4) erased from it
+//   result = s * 0 + d * (1 - s_a)
+// leaves a band 4 px deep along the upper surfaces and 1 px wide along the left edges.
+// Echo: result = s * s_a + d * s_a, a faint second copy shifted by (-1, -4).
+void LiquidRenderer::cut_highlights(Renderer& r) const {
+  const bool rim = config_.highlight == Highlight::Rim;
+  const Vec2 offset = rim ? kRimOffset : kEchoOffset;
+  const BlendMode second = rim ? kRimCut : kEcho;
+  auto liquids_of = [&](size_t h) {
+    std::vector<CanvasId> ids;
+    if (config_.shared_highlight) ids = water_;
+    else ids.push_back(water_[h]);
+    return ids;
+  };
+  for (size_t h = 0; h < highlights_.size(); ++h) {
+    const std::vector<CanvasId> liquids = liquids_of(h);
+    r.set_target(highlights_[h]);
+    r.clear(colors::white, 0.f);
+    r.set_blend(BlendMode::normal());
+    for (CanvasId w : liquids) r.draw_canvas(w, 0, 0);
+    r.set_blend(second);
+    for (CanvasId w : liquids) r.draw_canvas(w, offset.x, offset.y);
+  }
+  r.reset_target();
+}
+
+// Every highlight canvas first, additively, then the liquid canvases in order over them.
+void LiquidRenderer::compose(Renderer& r) const {
+  r.reset_target();
+  r.set_blend(BlendMode::additive());
+  for (CanvasId h : highlights_) r.draw_canvas(h, 0, 0, config_.highlight_tint, config_.highlight_alpha);
+  r.set_blend(BlendMode::normal());
+  for (size_t i = 0; i < water_.size(); ++i)
+    r.draw_canvas(water_[i], 0, 0, config_.layers[i].tint, config_.layers[i].alpha);
+}
+
+}  // namespace dp
