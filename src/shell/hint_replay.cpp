@@ -1,0 +1,65 @@
+#include "shell/hint_replay.h"
+
+#include <nlohmann/json.hpp>
+
+#include "platform/game.h"
+
+namespace dp {
+
+const Path* hint_path_for_room(const Game& game, const std::string& room) {
+  int index = game.room_index_of(room);
+  if (index < 1 || index > 80) return nullptr;
+  return game.content().path(index - 1);
+}
+
+std::vector<ScriptedEvent> hint_drawing_script(const Path& path, long press_frame,
+                                               long* go_frame) {
+  std::vector<ScriptedEvent> script;
+  auto add = [&](long frame, InputEvent::Type type, Vec2 at) {
+    ScriptedEvent e;
+    e.frame = frame;
+    e.event.type = type;
+    e.event.screen = at;
+    script.push_back(e);
+  };
+  if (path.points.empty()) return script;
+  add(press_frame, InputEvent::Type::Press, path.points[0]);
+  // The first sample after the press comes with the next multiple of the period.
+  long sample = (press_frame / kRecorderPeriod + 1) * kRecorderPeriod;
+  for (size_t i = 1; i < path.points.size(); ++i, sample += kRecorderPeriod)
+    add(sample - 1, InputEvent::Type::Move, path.points[i]);
+  long release = sample - kRecorderPeriod + 1;
+  add(release, InputEvent::Type::Release, path.points.back());
+  long go = release + 2;
+  add(go, InputEvent::Type::Press, {kGoButtonX, kGoButtonY});
+  add(go + 1, InputEvent::Type::Release, {kGoButtonX, kGoButtonY});
+  if (go_frame) *go_frame = go;
+  return script;
+}
+
+LevelRun run_level(Game& game, const std::vector<ScriptedEvent>& script, long frames,
+                   bool stop_when_won) {
+  LevelRun run;
+  size_t next = 0;
+  long start = game.frame();
+  while (game.frame() - start < frames && !game.ended()) {
+    long frame = game.frame() + 1;
+    while (next < script.size() && script[next].frame <= frame - start)
+      game.input().queue(script[next++].event);
+    game.run_frame();
+    nlohmann::json s = nlohmann::json::parse(game.state_json());
+    int cnt = 0;
+    for (const auto& l : s["liquid"]) cnt = std::max(cnt, l.value("cnt", 0));
+    run.final_count = cnt;
+    run.best_count = std::max(run.best_count, cnt);
+    run.line_points = game.globals().max_cnt;
+    if (run.completed_frame < 0 && s["level_completed"].is_number() &&
+        s["level_completed"].get<int>() == 1) {
+      run.completed_frame = game.frame() - start;
+      if (stop_when_won) break;
+    }
+  }
+  return run;
+}
+
+}  // namespace dp
