@@ -23,6 +23,7 @@ const nlohmann::json& empty_fields() {
 constexpr float kDegToRad = 3.14159265358979f / 180.f;
 }  // namespace
 
+Entity::Entity() = default;
 Entity::~Entity() = default;
 
 void Entity::destroy() {

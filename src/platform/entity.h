@@ -5,6 +5,7 @@
 // game's one thread in the order of the frame loop (see game.h).
 #pragma once
 #include <array>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -27,7 +28,7 @@ inline constexpr int kTimerCount = 12;
 
 class Entity {
  public:
-  Entity() = default;
+  Entity();
   virtual ~Entity();
   Entity(const Entity&) = delete;
   Entity& operator=(const Entity&) = delete;
@@ -116,7 +117,7 @@ class Entity {
   Vec2 pos_;
   float angle_ = 0.f;
   std::array<int, kTimerCount> timers_{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
-  const nlohmann::json* fields_ = nullptr;
+  std::unique_ptr<nlohmann::json> fields_;  // the layout's optional fields, or none
   b2Body* body_ = nullptr;
   bool physics_on_ = true;
   const Path* path_ = nullptr;

@@ -8,6 +8,7 @@
 
 #include <SDL.h>
 #include <box2d/box2d.h>
+#include <nlohmann/json.hpp>
 
 #include "platform/audio.h"
 #include "platform/particles/particle_system.h"
@@ -160,7 +161,9 @@ Entity* Game::create(const InstanceDef& def) {
   e->angle_ = def.angle;
   e->depth = kind->depth;
   e->visible = kind->visible;
-  e->fields_ = &def.fields;
+  // Each entity keeps its own copy: a definition made on the spot by a handler is gone once
+  // the call returns.
+  if (!def.fields.empty()) e->fields_ = std::make_unique<nlohmann::json>(def.fields);
   if (!kind->sprite.empty()) e->sprite = sprites_->find(kind->sprite);
   if (kind->physics.shape != BodyShape::None) {
     BodyShapeSource src;

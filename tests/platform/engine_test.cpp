@@ -177,3 +177,24 @@ TEST(Engine, TimerArmedByAnotherTimerCountsFromTheNextFrame) {
 
 }  // namespace
 }  // namespace dp::testing
+
+namespace dp::testing {
+namespace {
+
+TEST(Engine, FieldsOfAnEntityOutliveTheDefinitionItWasMadeFrom) {
+  Harness h("room_Drizzlepot_02");
+  Entity* e = nullptr;
+  {
+    InstanceDef def;
+    def.kind = "home";
+    def.fields = {{"speed", 7.5}, {"label", "far"}};
+    e = h.game->create(def);
+  }
+  ASSERT_NE(e, nullptr);
+  EXPECT_DOUBLE_EQ(e->field("speed", 0), 7.5);
+  EXPECT_EQ(e->field_text("label"), "far");
+  EXPECT_DOUBLE_EQ(h.game->create("home", 1, 1)->field("speed", -1), -1);
+}
+
+}  // namespace
+}  // namespace dp::testing
