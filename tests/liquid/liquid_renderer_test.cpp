@@ -1,0 +1,206 @@
+// The layered liquid renderer on its own: a real particle world and the game's blob pictures,
+// checked by the pixels of its canvases and of the screen.
+#include "liquid/liquid_renderer.h"
+
+#include <box2d/box2d.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "liquid/render_configs.h"
+#include "platform/particles/particle_system.h"
+#include "platform/render/renderer.h"
+#include "platform/render/sprite_bank.h"
+
+namespace dp {
+namespace {
+
+const SpriteBank& sprites() {
+  static SpriteBank bank = [] {
+    SpriteBank b;
+    std::string error;
+    EXPECT_TRUE(b.load(DRIZZLEPOT_CONTENT_DIR, &error)) << error;
+    return b;
+  }();
+  return bank;
+}
+
+class LiquidRenderTest : public ::testing::Test {
+ protected:
+  LiquidRenderTest() : world_(b2Vec2(0, 10)), particles_(world_), renderer_(1280, 768) {
+    renderer_.set_threads(1);
+  }
+
+  // A block of still water as the basin fill lays it: rows 8 px apart, particles 16 px apart,
+  // x from 200 to 456 and y from 300 to 396.
+  void pour_block(ParticleList& list, int category = 1) {
+    for (float y = 300; y <= 396; y += 8)
+      for (float x = 200; x <= 456; x += 16)
+        list.create(particles_, NewParticle{0, {x, y}, {0, 0}, colors::white, 1.f, category});
+  }
+  LiquidScene scene(const ParticleList* list = nullptr, ParticleVisitor visit = {}, float left = 0) {
+    return LiquidScene{renderer_, sprites(), particles_, list, std::move(visit), left};
+  }
+  Rgba water_px(const LiquidRenderer& r, int x, int y, size_t layer = 0) {
+    return renderer_.canvas(r.water(layer))->at(x, y);
+  }
+  Rgba highlight_px(const LiquidRenderer& r, int x, int y, size_t i = 0) {
+    return renderer_.canvas(r.highlights(i))->at(x, y);
+  }
+
+  b2World world_;
+  particles::ParticleSystem particles_;
+  Renderer renderer_;
+};
+
+TEST_F(LiquidRenderTest, WaterIsOneBodyWithAHardOutlineAndARimOnTop) {
+  ParticleList list;
+  pour_block(list);
+  LiquidRenderer r(standard_liquid_config(0));
+  r.create_canvases(renderer_);
+  r.render(scene());
+
+  // Between the particles of the block the liquid is opaque; far from it, nothing.
+  for (int x = 210; x < 450; x += 5) EXPECT_EQ(water_px(r, x, 350).a, 255) << x;
+  EXPECT_EQ(water_px(r, 100, 350).a, 0);
+  EXPECT_EQ(water_px(r, 328, 250).a, 0);
+
+  // The outline is hard: along a row the alpha goes from almost nothing to almost full within
+  // three pixels at the left edge.
+  int first_visible = -1, first_full = -1;
+  for (int x = 170; x < 220; ++x) {
+    const uint8_t a = water_px(r, x, 350).a;
+    if (first_visible < 0 && a > 16) first_visible = x;
+    if (first_full < 0 && a > 239) first_full = x;
+  }
+  ASSERT_GE(first_visible, 0);
+  ASSERT_GE(first_full, 0);
+  EXPECT_LE(first_full - first_visible, 3);
+
+  // The rim: along the upper surface a band 4 px deep, nothing deeper inside the body.
+  int top = -1;
+  for (int y = 270; y < 320 && top < 0; ++y)
+    if (water_px(r, 328, y).a > 127) top = y;
+  ASSERT_GE(top, 0);
+  for (int dy = 0; dy < 4; ++dy) EXPECT_GT(highlight_px(r, 328, top + dy).a, 0) << dy;
+  EXPECT_EQ(highlight_px(r, 328, top + 12).a, 0);
+  EXPECT_EQ(highlight_px(r, 328, 350).a, 0);
+
+  // On the screen the water is lighter and bluer than what lies behind it.
+  renderer_.reset_target();
+  renderer_.set_blend(BlendMode::normal());
+  renderer_.clear(Rgb{30, 34, 48}, 1.f);
+  r.render(scene());
+  const Rgba inside = renderer_.screen().at(328, 350);
+  const Rgba outside = renderer_.screen().at(100, 350);
+  EXPECT_EQ(outside, (Rgba{30, 34, 48, 255}));
+  EXPECT_GT(inside.g, outside.g + 20);
+  EXPECT_GT(inside.b, outside.b + 20);
+  EXPECT_EQ(renderer_.blend(), BlendMode::normal());
+}
+
+TEST_F(LiquidRenderTest, EchoHighlightLiesAboveTheBodyInsteadOfInsideIt) {
+  ParticleList list;
+  pour_block(list);
+  LiquidRenderConfig echo = standard_liquid_config(0);
+  echo.highlight = Highlight::Echo;
+  LiquidRenderer rim(standard_liquid_config(0)), shifted(echo);
+  for (LiquidRenderer* r : {&rim, &shifted}) {
+    r->create_canvases(renderer_);
+    r->render(scene());
+  }
+  int top = -1;
+  for (int y = 270; y < 320 && top < 0; ++y)
+    if (water_px(rim, 328, y).a > 127) top = y;
+  ASSERT_GE(top, 0);
+  EXPECT_EQ(highlight_px(rim, 328, top - 2).a, 0);
+  EXPECT_GT(highlight_px(shifted, 328, top - 2).a, 0);  // the copy shifted up by 4
+  EXPECT_GT(highlight_px(shifted, 328, 350).a, 0);      // and the body itself
+}
+
+TEST_F(LiquidRenderTest, LostCanvasesAreRebuiltAndShowTheWaterInTheSameFrame) {
+  ParticleList list;
+  pour_block(list);
+  LiquidRenderer r(standard_liquid_config(0));
+  r.create_canvases(renderer_);
+  r.render(scene());
+  const CanvasId before = r.water();
+
+  renderer_.discard_canvases();
+  renderer_.reset_target();
+  renderer_.clear(Rgb{30, 34, 48}, 1.f);
+  r.render(scene());
+  EXPECT_NE(r.water(), before);
+  EXPECT_EQ(r.rebuilds(), 1);
+  ASSERT_NE(renderer_.canvas(r.water()), nullptr);
+  EXPECT_EQ(renderer_.canvas(r.water())->width(), 1280);
+  EXPECT_EQ(water_px(r, 328, 350).a, 255);
+  EXPECT_GT(renderer_.screen().at(328, 350).g, 34 + 20);
+}
+
+TEST_F(LiquidRenderTest, WideCanvasSharpensOnlyTheWindowAtTheFirstView) {
+  // One lone particle outside the window and one inside: the faint fringe of a blob survives
+  // only where no sharpening runs.
+  ParticleList list;
+  list.create(particles_, NewParticle{256, {300, 300}, {0, 0}, colors::white, 1.f, 1});
+  list.create(particles_, NewParticle{256, {1300, 300}, {0, 0}, colors::white, 1.f, 1});
+  LiquidRenderer r(*liquid_render_config_of("rock_border_water_part_2048_cntrl"));
+  r.create_canvases(renderer_);
+  ASSERT_EQ(renderer_.canvas(r.water())->width(), 2048);
+  r.render(scene(nullptr, {}, 1000));  // the window is x 1000 .. 2024
+  EXPECT_GT(water_px(r, 300 + 12, 300).a, 0);
+  EXPECT_EQ(water_px(r, 1300 + 12, 300).a, 0);
+  EXPECT_GT(water_px(r, 1300, 300).a, 200);  // the dense middle stays
+}
+
+TEST_F(LiquidRenderTest, PerParticleSourceVisitsInOrderAndPlacesOnTheChosenCanvas) {
+  ParticleList list;
+  pour_block(list);
+  LiquidRenderConfig c = *liquid_render_config_of("water_cntrl_my_surface");
+  ASSERT_EQ(c.layers.size(), 2u);
+  LiquidRenderer r(c);
+  r.create_canvases(renderer_);
+  EXPECT_EQ(r.highlight_count(), 1u);
+
+  std::vector<int> seen;
+  // Left half on the first canvas, right half on the second, the top row left out.
+  r.render(scene(&list, [&](int i, const ParticleReadBack& p) {
+    seen.push_back(i);
+    float direct[4] = {0, 0, 0, 0};
+    particles_.read(list.pid[static_cast<size_t>(i)], kFlagsPerPart, direct);
+    EXPECT_EQ(p.x, direct[0]);
+    EXPECT_EQ(p.y, direct[1]);
+    if (p.y < 304) return -1;
+    return p.x < 328 ? 0 : 1;
+  }));
+  ASSERT_EQ(seen.size(), static_cast<size_t>(list.iCnt()));
+  for (size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i], static_cast<int>(i));
+  EXPECT_EQ(water_px(r, 250, 350, 0).a, 255);
+  EXPECT_EQ(water_px(r, 250, 350, 1).a, 0);
+  EXPECT_EQ(water_px(r, 420, 350, 1).a, 255);
+  EXPECT_EQ(water_px(r, 420, 350, 0).a, 0);
+  // The one highlight canvas is cut from both liquids: the top of each half carries a rim.
+  int top = -1;
+  for (int y = 270; y < 330 && top < 0; ++y)
+    if (water_px(r, 420, y, 1).a > 127) top = y;
+  ASSERT_GE(top, 0);
+  EXPECT_GT(highlight_px(r, 420, top + 1).a, 0);
+  EXPECT_EQ(highlight_px(r, 420, 350).a, 0);
+}
+
+TEST(LiquidRenderConfigs, ViewsCanvasesAndSources) {
+  EXPECT_FALSE(liquid_render_config_of("static_water_cntrl")->layers.empty());
+  EXPECT_FALSE(LiquidRenderer(*liquid_render_config_of("static_water_cntrl")).runs_in_view(1));
+  EXPECT_FALSE(LiquidRenderer(*liquid_render_config_of("gayser_drop_cntrl")).runs_in_view(1));
+  EXPECT_TRUE(LiquidRenderer(*liquid_render_config_of("cave_drop_cntrl")).runs_in_view(1));
+  EXPECT_EQ(liquid_render_config_of("gayser_drop_cntrl", "room_geyser_planet_02")->canvas_w, 2048);
+  EXPECT_EQ(liquid_render_config_of("gayser_drop_cntrl", "room_Drizzlepot_01")->canvas_w, 1280);
+  EXPECT_EQ(liquid_render_config_of("gayser_drop_plus_wind_cntrl")->layers[0].categories,
+            (std::vector<int>{1, 2}));
+  EXPECT_EQ(liquid_render_config_of("group_cntrl")->layers.size(), 3u);
+  EXPECT_EQ(liquid_render_config_of("static_water_cntrl")->flags, 256u);
+  EXPECT_FALSE(liquid_render_config_of("not_a_liquid").has_value());
+}
+
+}  // namespace
+}  // namespace dp
