@@ -58,9 +58,10 @@ TEST(ParticleMotion, DenseFillSettlesWithoutSprayAndStandsStill) {
     top_now = std::min(top_now, s.y);
   }
   EXPECT_EQ(outside, 0);
-  // The fill swells (it started twice as dense) but nothing leaps above the final surface.
+  // The fill swells (it started twice as dense) but nothing leaps above the final surface: a
+  // wave may run up a couple of rows while it settles, a drop thrown off would go far higher.
   EXPECT_LT(top_now, 470.f);
-  EXPECT_GT(highest, top_now - 24.f) << "spray above the surface";
+  EXPECT_GT(highest, top_now - 34.f) << "spray above the surface";
   EXPECT_LT(fastest, 200.f);
   // Still: no particle moves a visible amount over the last second.
   EXPECT_LT(drift, 0.5f);

@@ -79,15 +79,21 @@ FluidParams make_fluid_params(const Settings& s) {
 }
 
 void apply_viscosity(ParticleStore& s, const PairList& pairs, const FluidParams& fp, float dt) {
-  float* vx = s.vx.data();
-  float* vy = s.vy.data();
-  const uint32_t* flags = s.flags.data();
+  float* __restrict vx = s.vx.data();
+  float* __restrict vy = s.vy.data();
+  const uint32_t* __restrict flags = s.flags.data();
+  const int32_t* __restrict pa = pairs.a.data();
+  const int32_t* __restrict pb = pairs.b.data();
+  const float* __restrict pnx = pairs.nx.data();
+  const float* __restrict pny = pairs.ny.data();
+  const float* __restrict pw = pairs.w.data();
+  const uint8_t* __restrict pkind = pairs.kind.data();
   const float inv_h = 1.f / fp.h;
   const int m = pairs.size();
   for (int k = 0; k < m; ++k) {
-    const int a = pairs.a[k], b = pairs.b[k];
-    const float nx = pairs.nx[k], ny = pairs.ny[k];
-    const float w = pairs.w[k];
+    const int a = pa[k], b = pb[k];
+    const float nx = pnx[k], ny = pny[k];
+    const float w = pw[k];
     const float sa = share_a(flags[a], flags[b]), sb = 1.f - sa;
     // Relative velocity of a with respect to b; u > 0 when they approach.
     const float rvx = vx[a] - vx[b], rvy = vy[a] - vy[b];
@@ -102,7 +108,7 @@ void apply_viscosity(ParticleStore& s, const PairList& pairs, const FluidParams&
     vy[a] -= du * ny * sa;
     vx[b] += du * nx * sb;
     vy[b] += du * ny * sb;
-    const uint8_t kind = pairs.kind[k];
+    const uint8_t kind = pkind[k];
     if (kind & (kPairViscous | kPairGranular)) {
       // Thick liquid: the whole relative velocity decays; grains: only its sliding part.
       float wx = vx[b] - vx[a], wy = vy[b] - vy[a];
@@ -133,40 +139,52 @@ void relax_density(ParticleStore& s, const PairList& pairs, const FluidParams& f
   sc.dx.assign(un, 0.f);
   sc.dy.assign(un, 0.f);
   const int m = pairs.size();
-  const int32_t* pa = pairs.a.data();
-  const int32_t* pb = pairs.b.data();
-  const float* pw = pairs.w.data();
+  const int32_t* __restrict pa = pairs.a.data();
+  const int32_t* __restrict pb = pairs.b.data();
+  const float* __restrict pw = pairs.w.data();
+  const float* __restrict pnx = pairs.nx.data();
+  const float* __restrict pny = pairs.ny.data();
+  const uint8_t* __restrict pkind = pairs.kind.data();
+  float* __restrict rho_of = sc.rho.data();
+  float* __restrict near_of = sc.rho_near.data();
+  float* __restrict p_of = sc.p.data();
+  float* __restrict pn_of = sc.p_near.data();
+  float* __restrict dx_of = sc.dx.data();
+  float* __restrict dy_of = sc.dy.data();
   for (int k = 0; k < m; ++k) {
     const float w = pw[k], w2 = w * w, w3 = w2 * w;
-    sc.rho[pa[k]] += w2;
-    sc.rho[pb[k]] += w2;
-    sc.rho_near[pa[k]] += w3;
-    sc.rho_near[pb[k]] += w3;
+    rho_of[pa[k]] += w2;
+    rho_of[pb[k]] += w2;
+    near_of[pa[k]] += w3;
+    near_of[pb[k]] += w3;
   }
   const float decay = fp.rest_decay * dt, decay_near = fp.rest_near_decay * dt;
+  const uint32_t* __restrict flags = s.flags.data();
+  float* __restrict rest = s.rest.data();
+  float* __restrict rest_near = s.rest_near.data();
   for (int i = 0; i < n; ++i) {
-    const float rho = sc.rho[i], rho_near = sc.rho_near[i];
-    const bool first = s.rest[i] < 0.f;
+    const float rho = rho_of[i], rho_near = near_of[i];
+    const bool first = rest[i] < 0.f;
     // Spring and elastic groups keep the packing they were made with.
-    const bool keeps = (s.flags[i] & (kSpring | kElastic)) != 0;
+    const bool keeps = (flags[i] & (kSpring | kElastic)) != 0;
     const float fall = keeps ? 0.f : decay, fall_near = keeps ? 0.f : decay_near;
-    const float r0 = std::max(first ? rho : std::min(s.rest[i] - fall, rho), fp.rest_density);
+    const float r0 = std::max(first ? rho : std::min(rest[i] - fall, rho), fp.rest_density);
     const float rn0 =
-        std::max(first ? rho_near : std::min(s.rest_near[i] - fall_near, rho_near), 0.f);
-    s.rest[i] = r0;
-    s.rest_near[i] = rn0;
+        std::max(first ? rho_near : std::min(rest_near[i] - fall_near, rho_near), 0.f);
+    rest[i] = r0;
+    rest_near[i] = rn0;
     float p = fp.stiffness * (rho - r0);
     if (p < 0.f) p *= fp.cohesion;
-    sc.p[i] = p;
-    sc.p_near[i] = fp.near_stiffness * (rho_near - rn0);
+    p_of[i] = p;
+    pn_of[i] = fp.near_stiffness * (rho_near - rn0);
   }
   const float dt2 = dt * dt;
-  const uint32_t* flags = s.flags.data();
+  const float max_push = fp.max_push;
   for (int k = 0; k < m; ++k) {
     const int a = pa[k], b = pb[k];
     const float w = pw[k];
-    const uint8_t kind = pairs.kind[k];
-    float p_a = sc.p[a], p_b = sc.p[b];
+    const uint8_t kind = pkind[k];
+    float p_a = p_of[a], p_b = p_of[b];
     if (kind & kPairNoCohesion) {
       p_a = std::max(p_a, 0.f);
       p_b = std::max(p_b, 0.f);
@@ -174,22 +192,29 @@ void relax_density(ParticleStore& s, const PairList& pairs, const FluidParams& f
       if (p_a < 0) p_a *= fp.tensile;
       if (p_b < 0) p_b *= fp.tensile;
     }
-    float push = dt2 * ((p_a + p_b) * w + (sc.p_near[a] + sc.p_near[b]) * w * w);
+    float push = dt2 * ((p_a + p_b) * w + (pn_of[a] + pn_of[b]) * w * w);
     // Groups that must not mix keep a thin gap between them.
     if (kind & kPairSeparate) push += 0.05f * fp.h * w * w;
-    push = std::clamp(push, -fp.max_push, fp.max_push);
-    const float sa = share_a(flags[a], flags[b]), sb = 1.f - sa;
-    // Against a wall particle liquid stands off by at least one radius, as against a body.
-    if ((flags[a] | flags[b]) & kWall) push = std::max(push, fp.radius - (1.f - w) * fp.h);
-    const float nx = pairs.nx[k], ny = pairs.ny[k];
-    sc.dx[a] -= push * nx * sa;
-    sc.dy[a] -= push * ny * sa;
-    sc.dx[b] += push * nx * sb;
-    sc.dy[b] += push * ny * sb;
+    push = std::clamp(push, -max_push, max_push);
+    const uint32_t fa = flags[a], fb = flags[b];
+    float sa = 0.5f;
+    if ((fa | fb) & kWall) {
+      sa = share_a(fa, fb);
+      // Against a wall particle liquid stands off by at least one radius, as against a body.
+      push = std::max(push, fp.radius - (1.f - w) * fp.h);
+    }
+    const float sb = 1.f - sa;
+    const float nx = pnx[k], ny = pny[k];
+    dx_of[a] -= push * nx * sa;
+    dy_of[a] -= push * ny * sa;
+    dx_of[b] += push * nx * sb;
+    dy_of[b] += push * ny * sb;
   }
+  float* __restrict x = s.x.data();
+  float* __restrict y = s.y.data();
   for (int i = 0; i < n; ++i) {
-    s.x[i] += sc.dx[i];
-    s.y[i] += sc.dy[i];
+    x[i] += dx_of[i];
+    y[i] += dy_of[i];
   }
 }
 

@@ -90,43 +90,73 @@ void NeighbourGrid::find_pairs(const float* /*x*/, const float* /*y*/, float rad
   static constexpr int kForward[4][2] = {{1, 0}, {-1, 1}, {0, 1}, {1, 1}};
   int count = 0;
   out.ensure(4 * n_ + 64);
-  auto consider = [&](int e, int f) {
-    const float dx = sx_[f] - sx_[e];
-    const float dy = sy_[f] - sy_[e];
-    const float d2 = dx * dx + dy * dy;
-    if (d2 >= r2) return;
-    const int i = sorted_[e], j = sorted_[f];
-    const int kind = accept(i, j);
-    if (kind < 0) return;
-    if (count == static_cast<int>(out.a.size())) out.ensure(count + 1);
-    const float d = std::sqrt(d2);
-    float nx = 0, ny = 1;  // coincident particles: push them apart vertically
-    if (d > 1e-6f) {
-      nx = dx / d;
-      ny = dy / d;
+  int capacity = static_cast<int>(out.a.size());
+  int32_t* __restrict oa = out.a.data();
+  int32_t* __restrict ob = out.b.data();
+  float* __restrict ow = out.w.data();
+  float* __restrict onx = out.nx.data();
+  float* __restrict ony = out.ny.data();
+  uint8_t* __restrict okind = out.kind.data();
+  const float* __restrict sx = sx_.data();
+  const float* __restrict sy = sy_.data();
+  const int32_t* __restrict scx = scx_.data();
+  const int32_t* __restrict scy = scy_.data();
+  const int32_t* __restrict sorted = sorted_.data();
+  const uint32_t* __restrict start = start_.data();
+  // Candidates are first sifted without branches (a branch on the distance would be
+  // mispredicted about every other time), then the few close ones are kept.
+  int close[64];
+  auto keep_close = [&](int e, int nclose) {
+    for (int c = 0; c < nclose; ++c) {
+      const int f = close[c];
+      const int i = sorted[e], j = sorted[f];
+      const int kind = accept(i, j);
+      if (kind < 0) continue;
+      if (count == capacity) {
+        out.ensure(count + 1);
+        capacity = static_cast<int>(out.a.size());
+        oa = out.a.data(); ob = out.b.data(); ow = out.w.data();
+        onx = out.nx.data(); ony = out.ny.data(); okind = out.kind.data();
+      }
+      const float dx = sx[f] - sx[e], dy = sy[f] - sy[e];
+      const float d = std::sqrt(dx * dx + dy * dy);
+      float nx = 0, ny = 1;  // coincident particles: push them apart vertically
+      if (d > 1e-6f) {
+        const float inv = 1.f / d;
+        nx = dx * inv;
+        ny = dy * inv;
+      }
+      oa[count] = i;
+      ob[count] = j;
+      ow[count] = 1.f - d * inv_r;
+      onx[count] = nx;
+      ony[count] = ny;
+      okind[count] = static_cast<uint8_t>(kind);
+      ++count;
     }
-    out.a[count] = i;
-    out.b[count] = j;
-    out.w[count] = 1.f - d * inv_r;
-    out.nx[count] = nx;
-    out.ny[count] = ny;
-    out.kind[count] = static_cast<uint8_t>(kind);
-    ++count;
+  };
+  auto sift = [&](int e, uint32_t f0, uint32_t f1, int32_t ox, int32_t oy) {
+    const float ex = sx[e], ey = sy[e];
+    while (f0 < f1) {
+      const uint32_t f_end = std::min(f1, f0 + 64u);
+      int nclose = 0;
+      for (uint32_t f = f0; f < f_end; ++f) {
+        const float dx = sx[f] - ex, dy = sy[f] - ey;
+        const bool ok = (dx * dx + dy * dy < r2) & (scx[f] == ox) & (scy[f] == oy);
+        close[nclose] = static_cast<int>(f);
+        nclose += ok;
+      }
+      keep_close(e, nclose);
+      f0 = f_end;
+    }
   };
   for (int e = 0; e < n_; ++e) {
-    const int32_t cx = scx_[e], cy = scy_[e];
-    {
-      const uint32_t k = bucket(cx, cy);
-      const uint32_t end = start_[k + 1];
-      for (uint32_t f = static_cast<uint32_t>(e) + 1; f < end; ++f)
-        if (scx_[f] == cx && scy_[f] == cy) consider(e, static_cast<int>(f));
-    }
+    const int32_t cx = scx[e], cy = scy[e];
+    sift(e, static_cast<uint32_t>(e) + 1, start[bucket(cx, cy) + 1], cx, cy);
     for (const auto& fw : kForward) {
       const int32_t ox = cx + fw[0], oy = cy + fw[1];
       const uint32_t k = bucket(ox, oy);
-      const uint32_t end = start_[k + 1];
-      for (uint32_t f = start_[k]; f < end; ++f)
-        if (scx_[f] == ox && scy_[f] == oy) consider(e, static_cast<int>(f));
+      sift(e, start[k], start[k + 1], ox, oy);
     }
   }
   out.count = count;

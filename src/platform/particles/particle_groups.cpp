@@ -46,17 +46,19 @@ void solve_springs(ParticleStore& s, const SpringSet& springs) {
   }
 }
 
-void match_rigid(ParticleStore& s, GroupRecord& g, const std::vector<int32_t>& index_of_handle) {
+namespace {
+// The best rigid pose of the group's particles: centre and angle.
+void best_pose(const ParticleStore& s, const GroupRecord& g, const std::vector<int32_t>& index_of_handle,
+               float& cx, float& cy, float& theta) {
   const size_t n = g.handles.size();
-  if (n == 0) return;
   double sx = 0, sy = 0;
   for (size_t k = 0; k < n; ++k) {
     const int i = index_of_handle[static_cast<size_t>(g.handles[k])];
     sx += s.x[i];
     sy += s.y[i];
   }
-  const float cx = static_cast<float>(sx / static_cast<double>(n));
-  const float cy = static_cast<float>(sy / static_cast<double>(n));
+  cx = static_cast<float>(sx / static_cast<double>(n));
+  cy = static_cast<float>(sy / static_cast<double>(n));
   double dot = 0, cross = 0;
   for (size_t k = 0; k < n; ++k) {
     const int i = index_of_handle[static_cast<size_t>(g.handles[k])];
@@ -64,17 +66,41 @@ void match_rigid(ParticleStore& s, GroupRecord& g, const std::vector<int32_t>& i
     dot += g.local_x[k] * dx + g.local_y[k] * dy;
     cross += g.local_x[k] * dy - g.local_y[k] * dx;
   }
-  float theta = g.angle;
+  theta = g.angle;
   if (dot != 0 || cross != 0) {
     // Unwrapped against the last angle, so a spinning group counts its turns.
     const double turn = std::remainder(std::atan2(cross, dot) - g.angle, 2.0 * M_PI);
     theta = static_cast<float>(g.angle + turn);
   }
+}
+}  // namespace
+
+void match_rigid(ParticleStore& s, GroupRecord& g, const std::vector<int32_t>& index_of_handle) {
+  if (g.handles.empty()) return;
+  float cx, cy, theta;
+  best_pose(s, g, index_of_handle, cx, cy, theta);
   const float c = std::cos(theta), sn = std::sin(theta);
-  for (size_t k = 0; k < n; ++k) {
+  for (size_t k = 0; k < g.handles.size(); ++k) {
     const int i = index_of_handle[static_cast<size_t>(g.handles[k])];
     s.x[i] = cx + c * g.local_x[k] - sn * g.local_y[k];
     s.y[i] = cy + sn * g.local_x[k] + c * g.local_y[k];
+  }
+  g.cx = cx;
+  g.cy = cy;
+  g.angle = theta;
+}
+
+void match_soft(ParticleStore& s, GroupRecord& g, const std::vector<int32_t>& index_of_handle,
+                float alpha) {
+  if (g.handles.empty()) return;
+  float cx, cy, theta;
+  best_pose(s, g, index_of_handle, cx, cy, theta);
+  const float c = std::cos(theta), sn = std::sin(theta);
+  for (size_t k = 0; k < g.handles.size(); ++k) {
+    const int i = index_of_handle[static_cast<size_t>(g.handles[k])];
+    if (s.flags[i] & kWall) continue;
+    s.x[i] += alpha * (cx + c * g.local_x[k] - sn * g.local_y[k] - s.x[i]);
+    s.y[i] += alpha * (cy + sn * g.local_x[k] + c * g.local_y[k] - s.y[i]);
   }
   g.cx = cx;
   g.cy = cy;

@@ -13,9 +13,11 @@ struct GroupRecord {
   uint32_t group_flags = 0;  // GroupFlag bits
   bool alive = false;
   std::vector<int32_t> handles;         // its particles, in the group's order
-  std::vector<float> local_x, local_y;  // rigid groups: each particle's place in the group's frame, px
+  // Rigid and elastic groups: each particle's place in the group's frame, px.
+  std::vector<float> local_x, local_y;
   float cx = 0, cy = 0;                 // centre, px
   float angle = 0;                      // radians, clockwise on screen
+  float strength = 1;                   // 0..1, for spring and elastic groups
 
   bool rigid() const { return (group_flags & 2u) != 0; }
   bool solid() const { return (group_flags & 1u) != 0; }
@@ -60,5 +62,11 @@ void solve_springs(ParticleStore& s, const SpringSet& springs);
 // and every particle is set to c + R(theta) l_i. With y down a positive theta turns
 // clockwise on screen.
 void match_rigid(ParticleStore& s, GroupRecord& g, const std::vector<int32_t>& index_of_handle);
+
+// Soft shape matching for elastic groups (Mueller et al. 2005): the same best rigid pose, but
+// each particle only moves the fraction alpha of the way to its place in it, so the body holds
+// its shape and still wobbles.
+void match_soft(ParticleStore& s, GroupRecord& g, const std::vector<int32_t>& index_of_handle,
+                float alpha);
 
 }  // namespace dp::particles

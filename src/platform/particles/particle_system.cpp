@@ -11,6 +11,8 @@ namespace {
 // No particle moves faster than this many interaction radii per step: a guard against
 // numbers running away, far above the 1500 px/s of the fastest stream (at r = 8).
 constexpr float kMaxRadiiPerStep = 2.f;
+// Fraction of the way to its shape that an elastic group's particle goes each step.
+constexpr float kElasticPull = 0.2f;
 }  // namespace
 
 ParticleSystem::ParticleSystem(b2World& world) : world_(world) {
@@ -20,6 +22,7 @@ ParticleSystem::ParticleSystem(b2World& world) : world_(world) {
 void ParticleSystem::apply_settings(const Settings& settings) {
   settings_ = settings;
   fluid_ = make_fluid_params(settings);
+  candidates_stale_ = true;
 }
 
 int ParticleSystem::index_of(ParticleHandle h) const {
@@ -37,6 +40,7 @@ ParticleHandle ParticleSystem::add_particle(const ParticleDef& def, int32_t grou
                             def.g, def.b, def.alpha, def.category, group, h);
   index_of_handle_.push_back(i);
   ++live_count_;
+  candidates_stale_ = true;
   return h;
 }
 
@@ -60,7 +64,7 @@ void ParticleSystem::destroy(ParticleHandle h) {
     for (size_t k = 0; k < gr.handles.size(); ++k) {
       if (gr.handles[k] != h) continue;
       gr.handles.erase(gr.handles.begin() + static_cast<long>(k));
-      if (gr.rigid()) {
+      if (!gr.local_x.empty()) {
         gr.local_x.erase(gr.local_x.begin() + static_cast<long>(k));
         gr.local_y.erase(gr.local_y.begin() + static_cast<long>(k));
         // Keep the group frame centred on the remaining particles.
@@ -112,6 +116,7 @@ void ParticleSystem::set_position(ParticleHandle h, float x, float y) {
   if (i < 0) return;
   store_.x[i] = store_.x0[i] = x;
   store_.y[i] = store_.y0[i] = y;
+  candidates_stale_ = true;
 }
 
 void ParticleSystem::set_velocity(ParticleHandle h, float vx, float vy) {
@@ -139,6 +144,7 @@ GroupHandle ParticleSystem::create_group(const GroupDef& def) {
   gr.flags = def.flags & ~kDestroyedBit;
   gr.group_flags = def.group_flags;
   gr.alive = true;
+  gr.strength = std::clamp(def.strength, 0.f, 1.f);
   gr.cx = def.x;
   gr.cy = def.y;
   gr.angle = def.angle_deg * static_cast<float>(M_PI / 180.0);
@@ -162,17 +168,18 @@ GroupHandle ParticleSystem::create_group(const GroupDef& def) {
       pd.alpha = def.alpha;
       pd.category = def.category;
       gr.handles.push_back(add_particle(pd, g));
-      if (gr.rigid()) {
+      if (gr.rigid() || (gr.flags & kElastic)) {
         gr.local_x.push_back(lx);
         gr.local_y.push_back(ly);
       }
     }
   }
   // Springs hold lattice neighbours at their distance: spring particles to their row and
-  // column neighbours, elastic ones also to the diagonal ones, which resists shear.
+  // column neighbours, elastic ones also to the diagonal ones, which resists shear. Elastic
+  // groups are besides pulled towards their shape as a whole (match_soft).
   if (!gr.rigid() && (gr.flags & (kSpring | kElastic))) {
     const float strength = std::clamp(def.strength, 0.f, 1.f);
-    const float k = strength * ((gr.flags & kElastic) ? 0.9f : 0.5f);
+    const float k = strength * 0.5f;
     const float d = lat.spacing, diag = lat.spacing * std::sqrt(2.f);
     auto at = [&](int i, int j) { return first_index + j * lat.cols + i; };
     for (int j = 0; j < lat.rows; ++j) {
@@ -286,29 +293,91 @@ void ParticleSystem::remove_dead() {
   pairs_.count = w;
 }
 
-void ParticleSystem::find_pairs() {
-  group_mode_.resize(groups_.size());
-  for (size_t g = 0; g < groups_.size(); ++g)
-    group_mode_[g] = static_cast<uint8_t>((groups_[g].rigid() ? 1 : 0) | (groups_[g].solid() ? 2 : 0));
-  const uint32_t* flags = store_.flags.data();
-  const int32_t* group = store_.group.data();
-  const uint8_t* mode = group_mode_.data();
-  auto accept = [&](int i, int j) -> int {
-    const uint32_t fi = flags[i], fj = flags[j];
-    if (fi & fj & kWall) return -1;
-    const int32_t gi = group[i], gj = group[j];
-    if (gi == gj && gi >= 0 && (mode[gi] & 1)) return -1;  // one rigid piece
-    const bool apart = gi != gj && ((gi >= 0 && (mode[gi] & 2)) || (gj >= 0 && (mode[gj] & 2)));
-    int kind = 0;
-    if (apart) kind |= kPairNoCohesion | kPairSeparate;
-    if ((fi | fj) & kPowder) kind |= kPairNoCohesion;
-    if (((fi | fj) & kTensile) && !(kind & kPairNoCohesion)) kind |= kPairTensile;
-    if (!apart && (fi & fj & kViscous)) kind |= kPairViscous;
-    if (!apart && (fi & fj & kColorMixing)) kind |= kPairMixColour;
-    if (fi & fj & kPowder) kind |= kPairGranular;
-    return kind;
-  };
-  grid_.find_pairs(store_.x.data(), store_.y.data(), fluid_.h, accept, pairs_);
+void ParticleSystem::find_pairs(float dt) {
+  const int n = store_.size();
+  const float skin = 0.125f * fluid_.h;
+  // How far has any particle come from where the candidates were found?
+  float moved2 = 0;
+  if (!candidates_stale_ && static_cast<int>(found_x_.size()) == n) {
+    for (int i = 0; i < n; ++i) {
+      const float dx = store_.x[i] - found_x_[i], dy = store_.y[i] - found_y_[i];
+      moved2 = std::max(moved2, dx * dx + dy * dy);
+    }
+  } else {
+    candidates_stale_ = true;
+  }
+  if (candidates_stale_ || moved2 > 0.25f * skin * skin) {
+    group_mode_.resize(groups_.size());
+    for (size_t g = 0; g < groups_.size(); ++g)
+      group_mode_[g] =
+          static_cast<uint8_t>((groups_[g].rigid() ? 1 : 0) | (groups_[g].solid() ? 2 : 0));
+    const uint32_t* flags = store_.flags.data();
+    const int32_t* group = store_.group.data();
+    const uint8_t* mode = group_mode_.data();
+    auto accept = [&](int i, int j) -> int {
+      const uint32_t fi = flags[i], fj = flags[j];
+      if (fi & fj & kWall) return -1;
+      const int32_t gi = group[i], gj = group[j];
+      if (gi == gj && gi >= 0 && (mode[gi] & 1)) return -1;  // one rigid piece
+      const bool apart =
+          gi != gj && ((gi >= 0 && (mode[gi] & 2)) || (gj >= 0 && (mode[gj] & 2)));
+      int kind = 0;
+      if (apart) kind |= kPairNoCohesion | kPairSeparate;
+      if ((fi | fj) & kPowder) kind |= kPairNoCohesion;
+      if (((fi | fj) & kTensile) && !(kind & kPairNoCohesion)) kind |= kPairTensile;
+      if (!apart && (fi & fj & kViscous)) kind |= kPairViscous;
+      if (!apart && (fi & fj & kColorMixing)) kind |= kPairMixColour;
+      if (fi & fj & kPowder) kind |= kPairGranular;
+      return kind;
+    };
+    grid_.build(store_.x.data(), store_.y.data(), n, fluid_.h + skin);
+    grid_.find_pairs(store_.x.data(), store_.y.data(), fluid_.h + skin, accept, candidates_);
+    found_x_.assign(store_.x.begin(), store_.x.end());
+    found_y_.assign(store_.y.begin(), store_.y.end());
+    candidates_stale_ = false;
+    moved2 = 0;
+  }
+  grid_slack_ = std::sqrt(moved2);
+  (void)dt;
+
+  // This step's pairs: the candidates now closer than h.
+  const int m = candidates_.size();
+  pairs_.clear();
+  pairs_.ensure(m);
+  const float h = fluid_.h, h2 = h * h, inv_h = 1.f / h;
+  const float* __restrict x = store_.x.data();
+  const float* __restrict y = store_.y.data();
+  const int32_t* __restrict ca = candidates_.a.data();
+  const int32_t* __restrict cb = candidates_.b.data();
+  const uint8_t* __restrict ck = candidates_.kind.data();
+  int32_t* __restrict oa = pairs_.a.data();
+  int32_t* __restrict ob = pairs_.b.data();
+  float* __restrict ow = pairs_.w.data();
+  float* __restrict onx = pairs_.nx.data();
+  float* __restrict ony = pairs_.ny.data();
+  uint8_t* __restrict ok = pairs_.kind.data();
+  int count = 0;
+  for (int k = 0; k < m; ++k) {
+    const int a = ca[k], b = cb[k];
+    const float dx = x[b] - x[a], dy = y[b] - y[a];
+    const float d2 = dx * dx + dy * dy;
+    if (d2 >= h2) continue;
+    const float d = std::sqrt(d2);
+    float nx = 0, ny = 1;  // coincident particles: push them apart vertically
+    if (d > 1e-6f) {
+      const float inv = 1.f / d;
+      nx = dx * inv;
+      ny = dy * inv;
+    }
+    oa[count] = a;
+    ob[count] = b;
+    ow[count] = 1.f - d * inv_h;
+    onx[count] = nx;
+    ony[count] = ny;
+    ok[count] = ck[k];
+    ++count;
+  }
+  pairs_.count = count;
 }
 
 void ParticleSystem::step(float dt) {
@@ -342,14 +411,15 @@ void ParticleSystem::step(float dt) {
   }
 
   // 3. Neighbours at the predicted positions; springs and density relaxation.
-  grid_.build(s.x.data(), s.y.data(), n, fluid_.h);
-  find_pairs();
+  find_pairs(dt);
   predicted_x_.assign(s.x.begin(), s.x.end());
   predicted_y_.assign(s.y.begin(), s.y.end());
   // Two passes over the springs: a soft body stays soft but does not sag.
   solve_springs(s, springs_);
   solve_springs(s, springs_);
   relax_density(s, pairs_, fluid_, dt, fluid_scratch_);
+  for (GroupRecord& gr : groups_)
+    if (gr.alive && !gr.rigid() && (gr.flags & kElastic)) match_soft(s, gr, index_of_handle_, kElasticPull * gr.strength);
 
   // 4. Rigid bodies of the world: continuous collision, push-out, reaction impulses.
   float slack2 = 0;
@@ -361,7 +431,7 @@ void ParticleSystem::step(float dt) {
   cp.radius_px = fluid_.radius;
   cp.particle_mass = fluid_.particle_mass;
   cp.dt = dt;
-  cp.grid_slack_px = std::sqrt(slack2);
+  cp.grid_slack_px = grid_slack_ + std::sqrt(slack2);
   // Rigid groups first take the pose that best fits where the liquid left their particles;
   // contacts then move each group as one piece, and its particles are set from the pose.
   rigid_.poses.clear();
@@ -466,6 +536,7 @@ void ParticleSystem::clear() {
   groups_.clear();
   springs_.clear();
   pairs_.clear();
+  candidates_stale_ = true;
 }
 
 }  // namespace dp::particles

@@ -81,7 +81,7 @@ class ParticleSystem {
   int index_of(ParticleHandle h) const;
   ParticleHandle add_particle(const ParticleDef& def, int32_t group);
   void remove_dead();
-  void find_pairs();
+  void find_pairs(float dt);
 
   b2World& world_;
   Settings settings_;
@@ -95,6 +95,13 @@ class ParticleSystem {
 
   // Step state and scratch, reused from step to step.
   NeighbourGrid grid_;
+  // Pairs closer than h + skin, found on the grid, and the positions they were found at. While
+  // no particle has moved half a skin from there, no pair can have come within h unseen, and
+  // each step only sifts this list (water at rest costs no grid search).
+  PairList candidates_;
+  std::vector<float> found_x_, found_y_;
+  bool candidates_stale_ = true;
+  float grid_slack_ = 0;  // how far particles may be from where the grid holds them
   PairList pairs_;
   FluidScratch fluid_scratch_;
   BodyContacts contacts_;
