@@ -78,7 +78,13 @@ FluidParams make_fluid_params(const Settings& s) {
   return fp;
 }
 
-void apply_viscosity(ParticleStore& s, const PairList& pairs, const FluidParams& fp, float dt) {
+void apply_viscosity(ParticleStore& s, const PairList& pairs, const FluidParams& fp, float dt,
+                     FluidScratch& sc) {
+  const int n = s.size();
+  sc.dx.assign(static_cast<size_t>(n), 0.f);
+  sc.dy.assign(static_cast<size_t>(n), 0.f);
+  float* __restrict dvx = sc.dx.data();
+  float* __restrict dvy = sc.dy.data();
   float* __restrict vx = s.vx.data();
   float* __restrict vy = s.vy.data();
   const uint32_t* __restrict flags = s.flags.data();
@@ -88,30 +94,30 @@ void apply_viscosity(ParticleStore& s, const PairList& pairs, const FluidParams&
   const float* __restrict pny = pairs.ny.data();
   const float* __restrict pw = pairs.w.data();
   const uint8_t* __restrict pkind = pairs.kind.data();
-  const float inv_h = 1.f / fp.h;
+  const float impact = fp.impact_damping * dt / fp.h;
   const int m = pairs.size();
+  // All pairs see the velocities as they were before the pass (the changes are summed and
+  // applied at the end), which keeps the pass free of step-to-step dependencies.
   for (int k = 0; k < m; ++k) {
     const int a = pa[k], b = pb[k];
     const float nx = pnx[k], ny = pny[k];
     const float w = pw[k];
-    const float sa = share_a(flags[a], flags[b]), sb = 1.f - sa;
+    float sa = 0.5f;
+    if ((flags[a] | flags[b]) & kWall) sa = share_a(flags[a], flags[b]);
+    const float sb = 1.f - sa;
     // Relative velocity of a with respect to b; u > 0 when they approach.
     const float rvx = vx[a] - vx[b], rvy = vy[a] - vy[b];
     const float u = rvx * nx + rvy * ny;
     // Damping takes the fraction f of the relative normal speed away, both ways; a fast
     // approach loses more (the quadratic term of Clavet et al.), which quiets splashes.
     float f = fp.damping * w;
-    if (u > 0) f += fp.impact_damping * w * u * dt * inv_h;
-    f = std::min(f, 0.5f);
-    const float du = f * u;
-    vx[a] -= du * nx * sa;
-    vy[a] -= du * ny * sa;
-    vx[b] += du * nx * sb;
-    vy[b] += du * ny * sb;
+    if (u > 0) f += impact * w * u;
+    f = std::min(f, 0.25f);
+    float ex = f * u * nx, ey = f * u * ny;  // taken from a, given to b
     const uint8_t kind = pkind[k];
     if (kind & (kPairViscous | kPairGranular)) {
       // Thick liquid: the whole relative velocity decays; grains: only its sliding part.
-      float wx = vx[b] - vx[a], wy = vy[b] - vy[a];
+      float wx = rvx, wy = rvy;
       float g = fp.viscous;
       if (!(kind & kPairViscous)) {
         const float un = wx * nx + wy * ny;
@@ -120,11 +126,17 @@ void apply_viscosity(ParticleStore& s, const PairList& pairs, const FluidParams&
         g = fp.granular;
       }
       g *= w;
-      vx[a] += g * wx * sa;
-      vy[a] += g * wy * sa;
-      vx[b] -= g * wx * sb;
-      vy[b] -= g * wy * sb;
+      ex += g * wx;
+      ey += g * wy;
     }
+    dvx[a] -= ex * sa;
+    dvy[a] -= ey * sa;
+    dvx[b] += ex * sb;
+    dvy[b] += ey * sb;
+  }
+  for (int i = 0; i < n; ++i) {
+    vx[i] += dvx[i];
+    vy[i] += dvy[i];
   }
 }
 

@@ -69,7 +69,8 @@ struct FluidScratch {
 
 // Velocity pass: damping and viscosity along the given pairs (last step's, with the geometry
 // they had then: particles move a small part of h per step).
-void apply_viscosity(ParticleStore& s, const PairList& pairs, const FluidParams& fp, float dt);
+void apply_viscosity(ParticleStore& s, const PairList& pairs, const FluidParams& fp, float dt,
+                     FluidScratch& scratch);
 
 // Position pass: density relaxation over the pairs of this step.
 void relax_density(ParticleStore& s, const PairList& pairs, const FluidParams& fp, float dt,

@@ -399,7 +399,7 @@ void ParticleSystem::step(float dt) {
     s.vx[i] += gx * dt;
     s.vy[i] += gy * dt;
   }
-  apply_viscosity(s, pairs_, fluid_, dt);
+  apply_viscosity(s, pairs_, fluid_, dt, fluid_scratch_);
 
   // 2. Prediction: every particle moves with its velocity.
   for (int i = 0; i < n; ++i) {
