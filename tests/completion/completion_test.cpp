@@ -1,0 +1,196 @@
+// Level completion: the monitor, the next-level arrow and its progress write, the arrow back to
+// the first level, and a basin level won by drawing its line.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "../liquid/liquid_rooms.h"
+#include "liquid/drop_emitters.h"
+#include "liquid/static_water.h"
+#include "platform/render/renderer.h"
+#include "shell/completion.h"
+
+namespace dp::testing {
+namespace {
+
+// A main level by its name (it holds "room_Drizzlepot"), with a catch box whose counting zone
+// spans x 436..764, y 482..584.
+nlohmann::json monitored_room() {
+  nlohmann::json inst = nlohmann::json::array();
+  for (float x = 450; x <= 750; x += 100) inst.push_back(at("bath_part", x, 608));
+  inst.push_back(at("liquid_small_box_base", 600, 592));
+  inst.push_back(at("static_water_cntrl", 0, 0));
+  inst.push_back(at("FPS_Measure_cntrl", 0, 0));
+  return inst;
+}
+
+// n particles standing in the catch box, in rows of 20.
+std::vector<particles::ParticleHandle> fill_box(Game& g, int n) {
+  std::vector<particles::ParticleHandle> out;
+  for (int i = 0; i < n; ++i)
+    out.push_back(add_water(g, {446.f + 16.f * static_cast<float>(i % 20), 576.f - 8.f * static_cast<float>(i / 20)}));
+  return out;
+}
+
+CompletionMonitor* monitor(Harness& h) { return h.game->first_as<CompletionMonitor>("FPS_Measure_cntrl"); }
+
+TEST(Completion, WonAtOneHundredAndStaysWon) {
+  TempRoom room("room_Drizzlepot_liquid_test", monitored_room());
+  Harness h({}, {}, {}, room.path);
+  std::vector<particles::ParticleHandle> in = fill_box(*h.game, 99);
+  h.run(1);
+  EXPECT_EQ(h.state()["level_completed"], 0);
+  EXPECT_EQ(h.game->count("arrow_next_room"), 0);
+
+  fill_box(*h.game, 1);
+  h.run(1);
+  EXPECT_EQ(h.state()["level_completed"], 1);
+  ASSERT_EQ(h.game->count("arrow_next_room"), 1);
+  EXPECT_FLOAT_EQ(h.game->first("arrow_next_room")->x(), 1200);
+  EXPECT_FLOAT_EQ(h.game->first("arrow_next_room")->y(), 700);
+  EXPECT_EQ(h.count_sound("sound_level_end"), 1);
+
+  // Twenty splash out: the count shown drops to 80, the verdict, the arrow and the one sound
+  // stay.
+  for (int i = 0; i < 20; ++i) h.game->particles().set_position(in[static_cast<size_t>(i)], 100, 100);
+  h.run(5);
+  EXPECT_EQ(h.state()["liquid"][0]["cnt"], 80);
+  EXPECT_EQ(h.state()["level_completed"], 1);
+  EXPECT_EQ(h.game->count("arrow_next_room"), 1);
+  EXPECT_EQ(h.count_sound("sound_level_end"), 1);
+}
+
+TEST(Completion, SilentWithSoundOffAndIdleOutsideMainLevels) {
+  {
+    TempRoom room("room_Drizzlepot_liquid_test", monitored_room());
+    Harness h({}, {}, {}, room.path);
+    h.game->globals().sound_on = 0;
+    fill_box(*h.game, 100);
+    h.run(1);
+    EXPECT_EQ(h.game->count("arrow_next_room"), 1);
+    EXPECT_EQ(h.count_sound("sound_level_end"), 0);
+  }
+  {
+    TempRoom room("room_liquid_test_not_a_level", monitored_room());
+    Harness h({}, {}, {}, room.path);
+    fill_box(*h.game, 100);
+    h.run(2);
+    EXPECT_EQ(h.state()["level_completed"], 0);
+    EXPECT_EQ(h.game->count("arrow_next_room"), 0);
+  }
+}
+
+// Pixels that are mostly red (the completion text) inside a box of the screen.
+int red_pixels(Game& g, int x0, int y0, int x1, int y1) {
+  const Surface& s = g.render().screen();
+  int n = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      const Rgba p = s.at(x, y);
+      n += (p.r > 200 && p.g < 60 && p.b < 60) ? 1 : 0;
+    }
+  return n;
+}
+
+TEST(Completion, TextStandsWhereItsSourceSaysAndOnlyInTheFirstView) {
+  // With the basin as source the text starts at x 350; with only a geyser at x 400.
+  TempRoom basin("room_Drizzlepot_liquid_test", monitored_room());
+  Harness h({}, {}, {}, basin.path);
+  fill_box(*h.game, 100);
+  h.run(1);
+  EXPECT_GT(red_pixels(*h.game, 350, 64, 400, 110), 50);
+
+  nlohmann::json geyser_only = monitored_room();
+  geyser_only[5] = at("gayser_drop_cntrl", 0, 0);
+  TempRoom geyser("room_Drizzlepot_liquid_test", geyser_only);
+  Harness g({}, {}, {}, geyser.path);
+  auto* emitter = g.game->first_as<DropEmitter>("gayser_drop_cntrl");
+  ASSERT_NE(emitter, nullptr);
+  monitor(g)->level_completed = 1;  // won already: the text shows whatever the count
+  g.run(1);
+  EXPECT_EQ(red_pixels(*g.game, 350, 64, 398, 110), 0);
+  EXPECT_GT(red_pixels(*g.game, 400, 64, 450, 110), 50);
+}
+
+TEST(NextRoomArrow, RaisesAndStoresProgressOnlyFromTheFurthestLevel) {
+  struct Case {
+    const char* stored;
+    int progress_after;
+    const char* file_after;
+  };
+  for (const Case& c : {Case{"6", 7, "7"}, Case{"10", 10, "10"}}) {
+    SCOPED_TRACE(c.stored);
+    Harness h("room_Drizzlepot_06", c.stored);
+    h.game->globals().progress_counter = std::stoi(c.stored);  // as the title room reads it
+    h.game->create("arrow_next_room", 1200, 700);
+    h.click(1200, 700);
+    EXPECT_EQ(h.game->room_name(), "room_Drizzlepot_07");
+    EXPECT_EQ(h.game->globals().progress_counter, c.progress_after);
+    EXPECT_EQ(h.game->read_progress(-1), std::stoi(c.file_after));
+    EXPECT_EQ(h.count_sound("sound_bip"), 1);
+  }
+}
+
+TEST(NextRoomArrow, OnlyClicksInTheClosingRoomAndTheBackArrowLeadsToLevelOne) {
+  Harness last("room_last", "80");
+  last.game->create("arrow_next_room", 1200, 700);
+  last.click(1200, 700);
+  last.run(1);
+  EXPECT_EQ(last.game->room_name(), "room_last");
+  EXPECT_EQ(last.count_sound("sound_bip"), 1);
+  EXPECT_EQ(last.game->read_progress(-1), 80);
+
+  last.game->create("arrow_prev_room", 300, 600);
+  last.click(300, 600);
+  EXPECT_EQ(last.game->room_name(), "room_Drizzlepot_01");
+  EXPECT_EQ(last.count_sound("sound_bip"), 1);
+}
+
+TEST(Congratulation, DrawnInRed) {
+  TempRoom room("room_liquid_test_last", {at("last_room", 0, 0)});
+  Harness h({}, {}, {}, room.path);
+  h.run(1);
+  EXPECT_GT(red_pixels(*h.game, 300, 250, 700, 300), 200);
+}
+
+// Level 6 played: a ramp drawn from the shelf onto the catch box's left wall, then go. The
+// water of the broken basin runs down the ramp into the box.
+TEST(BasinLevel, DrawnRampWinsLevelSixAndTheArrowLeadsOn) {
+  Harness h("room_Drizzlepot_06", "6");
+  h.game->globals().progress_counter = 6;  // as the title room would have read it
+  h.run(10);
+  const Vec2 a{730, 485}, b{900, 514};
+  h.press(a.x, a.y);
+  for (int i = 1; i <= 40; ++i) {
+    h.run(5);
+    const float t = static_cast<float>(i) / 40.f;
+    h.move(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t);
+  }
+  h.run(5);
+  h.release(b.x, b.y);
+  h.run(10);
+  EXPECT_GT(h.game->globals().max_cnt, 5);
+  h.click(450, 700);  // go
+  int frames = 0;
+  while (h.state()["level_completed"] != 1 && frames < 900) {
+    h.run(10);
+    frames += 10;
+  }
+  ASSERT_EQ(h.state()["level_completed"], 1) << "count " << h.state()["liquid"][0]["cnt"];
+  EXPECT_GE(h.state()["liquid"][0]["cnt"].get<int>(), 100);
+  EXPECT_EQ(h.count_sound("sound_level_end"), 1);
+  ASSERT_EQ(h.game->count("arrow_next_room"), 1);
+  h.click(1200, 700);
+  EXPECT_EQ(h.game->room_name(), "room_Drizzlepot_07");
+  EXPECT_EQ(h.game->read_progress(-1), 7);
+}
+
+TEST(BasinLevel, DoingNothingDoesNotWin) {
+  Harness h("room_Drizzlepot_06");
+  h.run(900);
+  EXPECT_EQ(h.state()["level_completed"], 0);
+  EXPECT_EQ(h.state()["liquid"][0]["cnt"], 0);
+}
+
+}  // namespace
+}  // namespace dp::testing
