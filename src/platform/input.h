@@ -47,7 +47,9 @@ class Input {
 
  private:
   std::vector<InputEvent> pending_;
-  Vec2 pointer_{-1000.f, -1000.f};
+  // Until the player first points, the pointer is far below the screen: nothing is hovered and
+  // the magnifier of the drawing band stays hidden.
+  Vec2 pointer_{0.f, 100000.f};
   bool held_[3] = {false, false, false};
 };
 

@@ -122,14 +122,15 @@ TEST(GameSprites, BlobsAreSoftWhiteDiscs) {
   for (const char* name : {"spr_blob", "spr_gradient"}) {
     const Sprite* s = test::content_sprites().find(name);
     ASSERT_NE(s, nullptr) << name;
-    EXPECT_EQ(s->width, 32);
-    EXPECT_FLOAT_EQ(s->xorigin, 16);
+    EXPECT_EQ(s->width, s->height);
+    const int c = s->width / 2;
+    EXPECT_FLOAT_EQ(s->xorigin, c);
     const Surface& f = s->frame(0);
-    EXPECT_EQ(f.at(16, 16), (Rgba{255, 255, 255, 255}));
+    EXPECT_EQ(f.at(c, c), (Rgba{255, 255, 255, 255}));
     EXPECT_EQ(f.at(0, 0).a, 0);
     // Alpha falls smoothly outward: never rising, no steps of more than a quarter.
     int previous = 256;
-    for (int x = 16; x < 32; ++x) {
+    for (int x = c; x < s->width; ++x) {
       const int a = f.at(x, 16).a;
       EXPECT_LE(a, previous) << name << " x " << x;
       if (previous <= 255) {

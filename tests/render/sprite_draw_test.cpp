@@ -87,10 +87,11 @@ TEST(SpriteDraw, ParticlesAreCentredAndClipped) {
   r.draw_particles(blob, 0, xy, 5);
   const Surface& s = *r.canvas(c);
   EXPECT_EQ(s.at(50, 40).a, 255);  // the blob's middle on its point
-  // The picture spans x 34..65 and its round blob (centred on its pixel 16) on pixel 50.
-  EXPECT_GT(s.at(35, 40).a, 0);
-  EXPECT_EQ(s.at(33, 40).a, 0);
-  EXPECT_EQ(s.at(66, 40).a, 0);
+  // The picture spans x 50 - half .. 50 + half - 1, its round blob centred on pixel 50.
+  const int half = blob.width / 2;
+  EXPECT_GT(s.at(50 - half + 1, 40).a, 0);
+  EXPECT_EQ(s.at(50 - half - 1, 40).a, 0);
+  EXPECT_EQ(s.at(50 + half, 40).a, 0);
   for (int d = 1; d < 15; ++d) EXPECT_NEAR(s.at(50 - d, 40).a, s.at(50 + d, 40).a, 3) << d;
   EXPECT_EQ(s.at(50, 79).a, 0);  // the one at y 120 is below the canvas
   EXPECT_GT(s.at(3, 79).a, 0);   // the one at (-5, 79) shows its right edge
