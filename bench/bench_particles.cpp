@@ -7,7 +7,7 @@
 //  - VersusBox2DCircles/N: the same settled water once as particles and once as N Box2D
 //    circle bodies of the particle radius, which is what a developer would otherwise do. Both
 //    are stepped in turn in the same run; the counter "ratio" is the circle step's time over
-//    the particle step's.
+//    the particle step's. Sleeping is off for the circles: water in play is never all still.
 //
 // All single-threaded. Times are per frame step of 1/60 s.
 #include <benchmark/benchmark.h>
@@ -52,12 +52,13 @@ struct Basin {
   float left = 100, right = 0, bottom = 0;
 
   explicit Basin(int n) {
-    // Wide enough that the settled water stands about a third as deep as the basin is wide.
+    // Settled, a particle takes (2 r)^2 = 256 px^2: the basin is three times as wide as that
+    // water is deep, and its walls half as high again as the water.
     const float width = std::sqrt(static_cast<float>(n) * 256.f * 3.f);
     right = left + width;
     const int per_row = static_cast<int>((width - 32) / 16) + 1;
     const int rows = (n + per_row - 1) / per_row;
-    bottom = 200 + rows * 8 + 16;
+    bottom = 1.5f * static_cast<float>(n) * 256.f / width;
     add_strip_basin(world, left, right, 0, bottom);
     int made = 0;
     for (int r = 0; r < rows && made < n; ++r)
@@ -68,7 +69,7 @@ struct Basin {
         d.y = bottom - 8 - 8.f * static_cast<float>(r);
         ps.create(d);
       }
-    for (int i = 0; i < 300; ++i) step();
+    for (int i = 0; i < 900; ++i) step();  // 15 s: swelled, sloshed and come to rest
   }
   void step() {
     world.Step(kDt, dp::kVelocityIterations, dp::kPositionIterations);
@@ -123,25 +124,30 @@ BENCHMARK(StreamOnMovingBody)->UseManualTime()->Unit(benchmark::kMillisecond);
 void VersusBox2DCircles(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   Basin basin(n);
-  // The same water as circle bodies: one per settled particle, of its radius and density.
+  // The same water as circle bodies of the particle radius and density, stacked just apart on
+  // a hexagonal lattice in the same basin and left to settle.
   b2World circles(b2Vec2(0, dp::kGravity));
   circles.SetAllowSleeping(false);  // water in play keeps moving; compare working steps
   add_strip_basin(circles, basin.left, basin.right, 0, basin.bottom);
-  std::vector<float> xy;
-  basin.ps.gather(0, 1, xy);
   b2CircleShape c;
   c.m_radius = px_to_m(8);
   b2FixtureDef fd;
   fd.shape = &c;
   fd.density = 2;
   fd.friction = 0.1f;
-  for (size_t i = 0; i < xy.size(); i += 2) {
-    b2BodyDef bd;
-    bd.type = b2_dynamicBody;
-    bd.position = m(xy[i], xy[i + 1]);
-    circles.CreateBody(&bd)->CreateFixture(&fd);
+  const float gap = 16.2f;
+  int made = 0;
+  for (int row = 0; made < n; ++row) {
+    const float y = basin.bottom - 8.1f - row * gap * 0.8660254f;
+    for (float x = basin.left + 8.1f + (row % 2) * 0.5f * gap; x < basin.right - 8.1f && made < n;
+         x += gap, ++made) {
+      b2BodyDef bd;
+      bd.type = b2_dynamicBody;
+      bd.position = m(x, y);
+      circles.CreateBody(&bd)->CreateFixture(&fd);
+    }
   }
-  for (int i = 0; i < 60; ++i) circles.Step(kDt, dp::kVelocityIterations, dp::kPositionIterations);
+  for (int i = 0; i < 120; ++i) circles.Step(kDt, dp::kVelocityIterations, dp::kPositionIterations);
   double t_particles = 0, t_circles = 0;
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();

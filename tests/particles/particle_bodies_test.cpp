@@ -92,19 +92,22 @@ TEST(ParticleBodies, RemovedFixtureOrDisabledBodyStopsTouchingAtOnce) {
     add_box(shelf, 500, 200, 504, 410);
     const std::vector<ParticleHandle> hs = fill(w.ps, 100, 500, 360, 392);
     w.step(300);
+    auto mean_vy = [&] {
+      float sum = 0;
+      for (ParticleHandle h : hs) sum += read(w.ps, h).vy;
+      return sum / static_cast<float>(hs.size());
+    };
     for (ParticleHandle h : hs) ASSERT_LT(read(w.ps, h).y, 400.f);
+    const float before = mean_vy();
     if (disable) {
       shelf->SetEnabled(false);
     } else {
       shelf->DestroyFixture(f);
     }
-    // In the very next step the water starts to fall: on the floor it would gain nothing, in
-    // free fall g dt = 2.67 px/s (less what the side walls hold back by friction).
+    // In the very next step the water is in free fall: its mean velocity gains g dt = 2.67
+    // px/s (on the floor it would gain nothing).
     w.step(1);
-    float mean_vy = 0;
-    for (ParticleHandle h : hs) mean_vy += read(w.ps, h).vy;
-    mean_vy /= static_cast<float>(hs.size());
-    EXPECT_GT(mean_vy, 1.f);
+    EXPECT_NEAR(mean_vy() - before, kGravity * kPixelsPerMetre * 0.5f * kDt, 0.3f);
     w.step(90);
     for (ParticleHandle h : hs) EXPECT_GT(read(w.ps, h).y, 420.f);
   }

@@ -13,14 +13,15 @@ constexpr float kReferenceDt = 1.f / 60.f;
 // How far a pair is pushed per unit of pressure in one reference frame, as a fraction of h.
 constexpr float kStiffness = 0.06f;
 constexpr float kNearRatio = 1.5f;
-// A compressed fill gives up its extra density over about two seconds.
-constexpr float kRestDecayPerSecond = 0.5f;
+// A compressed fill gives up its extra density over about four seconds: slowly enough that a
+// deep pool swells without setting itself rocking.
+constexpr float kRestDecayPerSecond = 0.25f;
 // Cohesion is weaker than the push of compression: water that pours stays one body without
 // pulling itself into strings.
 constexpr float kCohesion = 0.15f;
 // Fraction of the relative normal speed of two touching particles removed per step (w = 1),
 // at damping 1.
-constexpr float kDamping = 0.2f;
+constexpr float kDamping = 0.4f;
 
 // Sums of w^2 and w^3 over a hexagonal lattice of the given spacing, the origin left out.
 void lattice_sums(float spacing, float h, float& rho, float& rho_near) {

@@ -11,6 +11,8 @@ namespace {
 // No particle moves faster than this many interaction radii per step: a guard against
 // numbers running away, far above the 1500 px/s of the fastest stream (at r = 8).
 constexpr float kMaxRadiiPerStep = 2.f;
+// Speed (px/s) below which a particle counts as at rest; see the end of step().
+constexpr float kRestSpeed = 1.5f;
 // Fraction of the way to its shape that an elastic group's particle goes each step.
 constexpr float kElasticPull = 0.2f;
 }  // namespace
@@ -493,6 +495,13 @@ void ParticleSystem::step(float dt) {
       const float k = max_speed / std::sqrt(sp2);
       vx *= k;
       vy *= k;
+    }
+    // Still water stays still: a particle slower than kRestSpeed loses half its speed, so the
+    // last creeping of a settled body dies out instead of wandering on. Any real flow is far
+    // faster.
+    if (sp2 < kRestSpeed * kRestSpeed) {
+      vx *= 0.5f;
+      vy *= 0.5f;
     }
     s.vx[i] = vx;
     s.vy[i] = vy;
