@@ -111,9 +111,8 @@ void apply_viscosity(ParticleStore& s, const PairList& pairs, const FluidParams&
     const float u = rvx * nx + rvy * ny;
     // Damping takes the fraction f of the relative normal speed away, both ways; a fast
     // approach loses more (the quadratic term of Clavet et al.), which quiets splashes.
-    float f = fp.damping * w;
-    if (u > 0) f += impact * w * u;
-    f = std::min(f, 0.25f);
+    // (Written without branches: the sign of u is a coin toss for water at rest.)
+    const float f = std::min(w * (fp.damping + impact * std::max(u, 0.f)), 0.25f);
     float ex = f * u * nx, ey = f * u * ny;  // taken from a, given to b
     const uint8_t kind = pkind[k];
     if (kind & (kPairViscous | kPairGranular)) {
@@ -186,9 +185,8 @@ void relax_density(ParticleStore& s, const PairList& pairs, const FluidParams& f
         std::max(first ? rho_near : std::min(rest_near[i] - fall_near, rho_near), 0.f);
     rest[i] = r0;
     rest_near[i] = rn0;
-    float p = fp.stiffness * (rho - r0);
-    if (p < 0.f) p *= fp.cohesion;
-    p_of[i] = p;
+    const float p = fp.stiffness * (rho - r0);
+    p_of[i] = std::max(p, 0.f) + fp.cohesion * std::min(p, 0.f);
     pn_of[i] = fp.near_stiffness * (rho_near - rn0);
   }
   const float dt2 = dt * dt;

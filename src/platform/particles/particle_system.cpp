@@ -345,7 +345,7 @@ void ParticleSystem::find_pairs(float dt) {
   // This step's pairs: the candidates now closer than h.
   const int m = candidates_.size();
   pairs_.clear();
-  pairs_.ensure(m);
+  pairs_.ensure(m + 1);
   const float h = fluid_.h, h2 = h * h, inv_h = 1.f / h;
   const float* __restrict x = store_.x.data();
   const float* __restrict y = store_.y.data();
