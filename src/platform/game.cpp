@@ -17,6 +17,7 @@
 #include "platform/render/renderer.h"
 #include "platform/render/sprite.h"
 #include "platform/render/sprite_bank.h"
+#include "platform/render/surface.h"
 
 namespace fs = std::filesystem;
 
@@ -287,9 +288,15 @@ void Game::deliver_input() {
 void Game::draw_views() {
   renderer_->reset_target();
   renderer_->set_blend(BlendMode::normal());
-  renderer_->clear(layout_->background_colour, 1.f);
   const Sprite* background = layout_->background.empty() ? nullptr
                                                          : sprites_->find(layout_->background);
+  // The first view normally covers the whole screen and paints every pixel of it; only a
+  // screen it leaves uncovered needs clearing first.
+  const Viewport& v0 = views_[0];
+  Surface& screen = renderer_->screen();
+  if (!v0.visible || v0.port_x > 0 || v0.port_y > 0 || v0.port_x + v0.port_w < screen.width() ||
+      v0.port_y + v0.port_h < screen.height())
+    renderer_->clear(layout_->background_colour, 1.f);
   // Drawing order: larger depth first, creation order among equals.
   std::vector<Entity*> order;
   each_alive(entities_, [&](Entity* e) { order.push_back(e); });
@@ -302,11 +309,12 @@ void Game::draw_views() {
     renderer_->reset_target();
     renderer_->set_view({vp.view_x, vp.view_y, vp.view_w, vp.view_h, vp.port_x, vp.port_y,
                          vp.port_w, vp.port_h});
-    renderer_->fill_rect(vp.view_x, vp.view_y, vp.view_x + vp.view_w, vp.view_y + vp.view_h,
-                         layout_->background_colour, 1.f);
     if (background)
       renderer_->draw_sprite_stretched(*background, 0, 0, 0, static_cast<float>(layout_->width),
                                        static_cast<float>(layout_->height));
+    else
+      renderer_->fill_rect(vp.view_x, vp.view_y, vp.view_x + vp.view_w, vp.view_y + vp.view_h,
+                           layout_->background_colour, 1.f);
     for (Entity* e : order)
       if (e->alive() && e->visible) e->on_draw(v);
     renderer_->reset_target();

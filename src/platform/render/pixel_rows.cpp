@@ -1,5 +1,7 @@
 #include "platform/render/pixel_rows.h"
 
+#include <cstring>
+
 #include "platform/render/pixel_rows_simd.h"
 
 namespace dp {
@@ -50,8 +52,28 @@ bool blend_ignores_clear_source(BlendMode m) {
 
 bool fast_kernels_available() { return simd::available(); }
 
+// A row whose every source pixel is opaque, drawn with normal blending and no tint, replaces
+// the destination exactly: mul(s, 255) + mul(d, 0) = s on every channel, alpha included. The
+// scan stops at the first pixel that is not opaque, so other rows pay almost nothing for it.
+static bool row_is_opaque(const uint8_t* src, int n) {
+  constexpr int kChunk = 32;  // pixels tested together, without a branch per pixel
+  int i = 0;
+  for (; i + kChunk <= n; i += kChunk) {
+    uint8_t all = 255;
+    for (int k = 0; k < kChunk; ++k) all &= src[4 * (i + k) + 3];
+    if (all != 255) return false;
+  }
+  for (; i < n; ++i)
+    if (src[4 * i + 3] != 255) return false;
+  return true;
+}
+
 void blend_row_fast(const uint8_t* src, uint8_t* dst, int n, SourceTint tint, BlendMode m) {
   if (tint.a == 0 && blend_ignores_clear_source(m)) return;
+  if (m == BlendMode::normal() && tint.identity() && row_is_opaque(src, n)) {
+    std::memcpy(dst, src, static_cast<size_t>(n) * 4);
+    return;
+  }
   if (simd::available()) {
     simd::blend_row(src, dst, n, tint, m);
   } else {
