@@ -6,8 +6,9 @@
 //    swings to and fro (the drawn line's material), with the water it has already poured.
 //  - VersusBox2DCircles/N: the same settled water once as particles and once as N Box2D
 //    circle bodies of the particle radius, which is what a developer would otherwise do. Both
-//    are stepped in turn in the same run; the counter "ratio" is the circle step's time over
-//    the particle step's. Sleeping is off for the circles: water in play is never all still.
+//    are stepped in turn in the same run (20 steps of each per iteration, so the reported time
+//    is that of 20 frames of both); the counter "ratio" is the circle step's time over the
+//    particle step's. Sleeping is off for the circles: water in play is never all still.
 //
 // All single-threaded. Times are per frame step of 1/60 s.
 #include <benchmark/benchmark.h>
@@ -148,17 +149,21 @@ void VersusBox2DCircles(benchmark::State& state) {
     }
   }
   for (int i = 0; i < 120; ++i) circles.Step(kDt, dp::kVelocityIterations, dp::kPositionIterations);
+  // Each iteration steps both worlds kBlock times in turn: blocks rather than single steps,
+  // so that neither pays for the other having just filled the caches.
+  constexpr int kBlock = 20;
   double t_particles = 0, t_circles = 0;
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
-    basin.ps.step(kDt);
+    for (int k = 0; k < kBlock; ++k) basin.ps.step(kDt);
     const auto t1 = std::chrono::steady_clock::now();
-    circles.Step(kDt, dp::kVelocityIterations, dp::kPositionIterations);
+    for (int k = 0; k < kBlock; ++k)
+      circles.Step(kDt, dp::kVelocityIterations, dp::kPositionIterations);
     const auto t2 = std::chrono::steady_clock::now();
     t_particles += std::chrono::duration<double>(t1 - t0).count();
     t_circles += std::chrono::duration<double>(t2 - t1).count();
   }
-  const double steps = static_cast<double>(state.iterations());
+  const double steps = static_cast<double>(state.iterations()) * kBlock;
   state.counters["particle_ms"] = 1e3 * t_particles / steps;
   state.counters["circle_ms"] = 1e3 * t_circles / steps;
   state.counters["ratio"] = t_circles / t_particles;

@@ -177,7 +177,9 @@ void BodyContacts::solve(b2World& world, ParticleStore& s, const NeighbourGrid& 
   const float r_m = px_to_m(r_px);
 
   // The box of every particle's motion this step, and the longest motion.
-  float min_x = 1e30f, min_y = 1e30f, max_x = -1e30f, max_y = -1e30f, travel2 = 0;
+  // The box of every particle's motion this step, its longest motion, and how far any
+  // particle is from where the grid holds it.
+  float min_x = 1e30f, min_y = 1e30f, max_x = -1e30f, max_y = -1e30f, travel2 = 0, slack2 = 0;
   for (int i = 0; i < n; ++i) {
     min_x = std::min(min_x, std::min(s.x[i], s.x0[i]));
     min_y = std::min(min_y, std::min(s.y[i], s.y0[i]));
@@ -185,8 +187,10 @@ void BodyContacts::solve(b2World& world, ParticleStore& s, const NeighbourGrid& 
     max_y = std::max(max_y, std::max(s.y[i], s.y0[i]));
     const float dx = s.x[i] - s.x0[i], dy = s.y[i] - s.y0[i];
     travel2 = std::max(travel2, dx * dx + dy * dy);
+    const float gx = s.x[i] - cp.grid_x[i], gy = s.y[i] - cp.grid_y[i];
+    slack2 = std::max(slack2, gx * gx + gy * gy);
   }
-  const float margin = r_px + std::sqrt(travel2) + cp.grid_slack_px;
+  const float margin = r_px + std::sqrt(travel2) + std::sqrt(slack2);
   b2AABB box;
   box.lowerBound.Set(px_to_m(min_x - margin), px_to_m(min_y - margin));
   box.upperBound.Set(px_to_m(max_x + margin), px_to_m(max_y + margin));
@@ -197,17 +201,16 @@ void BodyContacts::solve(b2World& world, ParticleStore& s, const NeighbourGrid& 
 
   // A chain is reported once per child; keep each fixture once, in the order first reported.
   {
-    std::vector<std::pair<uintptr_t, int>> order;
-    order.reserve(fixtures_.size());
+    order_.clear();
     for (size_t i = 0; i < fixtures_.size(); ++i)
-      order.push_back({reinterpret_cast<uintptr_t>(fixtures_[i]), static_cast<int>(i)});
-    std::sort(order.begin(), order.end());
-    std::vector<int> firsts;
-    for (size_t i = 0; i < order.size(); ++i)
-      if (i == 0 || order[i].first != order[i - 1].first) firsts.push_back(order[i].second);
-    std::sort(firsts.begin(), firsts.end());
+      order_.push_back({reinterpret_cast<uintptr_t>(fixtures_[i]), static_cast<int>(i)});
+    std::sort(order_.begin(), order_.end());
+    firsts_.clear();
+    for (size_t i = 0; i < order_.size(); ++i)
+      if (i == 0 || order_[i].first != order_[i - 1].first) firsts_.push_back(order_[i].second);
+    std::sort(firsts_.begin(), firsts_.end());
     seen_.clear();
-    for (int i : firsts) seen_.push_back(fixtures_[static_cast<size_t>(i)]);
+    for (int i : firsts_) seen_.push_back(fixtures_[static_cast<size_t>(i)]);
   }
 
   impulses_.clear();

@@ -24,6 +24,8 @@
 #include <box2d/box2d.h>
 
 #include <cmath>
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "platform/particles/neighbour_grid.h"
@@ -58,7 +60,8 @@ struct ContactParams {
   float radius_px = 8;       // a particle touches a shape when its centre is this close
   float particle_mass = 1;   // kg
   float dt = 1.f / 60.f;
-  float grid_slack_px = 0;   // how far particles moved since the grid was built
+  const float* grid_x = nullptr;  // where each particle was when the grid was built
+  const float* grid_y = nullptr;
 };
 
 class BodyContacts {
@@ -85,6 +88,8 @@ class BodyContacts {
 
   std::vector<b2Fixture*> fixtures_;
   std::vector<b2Fixture*> seen_;
+  std::vector<std::pair<uintptr_t, int>> order_;  // scratch of the de-duplication
+  std::vector<int> firsts_;
   std::vector<BodyImpulse> impulses_;
 };
 

@@ -297,7 +297,7 @@ void ParticleSystem::remove_dead() {
 
 void ParticleSystem::find_pairs(float dt) {
   const int n = store_.size();
-  const float skin = 0.125f * fluid_.h;
+  const float skin = 0.0625f * fluid_.h;
   // How far has any particle come from where the candidates were found?
   float moved2 = 0;
   if (!candidates_stale_ && static_cast<int>(found_x_.size()) == n) {
@@ -339,7 +339,6 @@ void ParticleSystem::find_pairs(float dt) {
     candidates_stale_ = false;
     moved2 = 0;
   }
-  grid_slack_ = std::sqrt(moved2);
   (void)dt;
 
   // This step's pairs: the candidates now closer than h.
@@ -397,25 +396,22 @@ void ParticleSystem::step(float dt) {
 
   // 1. Gravity, then damping and viscosity along last step's pairs.
   for (int i = 0; i < n; ++i) {
-    if (s.flags[i] & kWall) continue;
-    s.vx[i] += gx * dt;
-    s.vy[i] += gy * dt;
+    const float on = (s.flags[i] & kWall) ? 0.f : 1.f;
+    s.vx[i] += on * gx * dt;
+    s.vy[i] += on * gy * dt;
   }
   apply_viscosity(s, pairs_, fluid_, dt, fluid_scratch_);
 
-  // 2. Prediction: every particle moves with its velocity.
+  // 2. Prediction: every particle moves with its velocity (walls have none).
   for (int i = 0; i < n; ++i) {
     s.x0[i] = s.x[i];
     s.y0[i] = s.y[i];
-    if (s.flags[i] & kWall) continue;
     s.x[i] += s.vx[i] * dt;
     s.y[i] += s.vy[i] * dt;
   }
 
   // 3. Neighbours at the predicted positions; springs and density relaxation.
   find_pairs(dt);
-  predicted_x_.assign(s.x.begin(), s.x.end());
-  predicted_y_.assign(s.y.begin(), s.y.end());
   // Two passes over the springs: a soft body stays soft but does not sag.
   solve_springs(s, springs_);
   solve_springs(s, springs_);
@@ -424,16 +420,12 @@ void ParticleSystem::step(float dt) {
     if (gr.alive && !gr.rigid() && (gr.flags & kElastic)) match_soft(s, gr, index_of_handle_, kElasticPull * gr.strength);
 
   // 4. Rigid bodies of the world: continuous collision, push-out, reaction impulses.
-  float slack2 = 0;
-  for (int i = 0; i < n; ++i) {
-    const float dx = s.x[i] - predicted_x_[i], dy = s.y[i] - predicted_y_[i];
-    slack2 = std::max(slack2, dx * dx + dy * dy);
-  }
   ContactParams cp;
   cp.radius_px = fluid_.radius;
   cp.particle_mass = fluid_.particle_mass;
   cp.dt = dt;
-  cp.grid_slack_px = grid_slack_ + std::sqrt(slack2);
+  cp.grid_x = found_x_.data();
+  cp.grid_y = found_y_.data();
   // Rigid groups first take the pose that best fits where the liquid left their particles;
   // contacts then move each group as one piece, and its particles are set from the pose.
   rigid_.poses.clear();

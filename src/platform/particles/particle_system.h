@@ -101,12 +101,10 @@ class ParticleSystem {
   PairList candidates_;
   std::vector<float> found_x_, found_y_;
   bool candidates_stale_ = true;
-  float grid_slack_ = 0;  // how far particles may be from where the grid holds them
   PairList pairs_;
   FluidScratch fluid_scratch_;
   BodyContacts contacts_;
   RigidContacts rigid_;
-  std::vector<float> predicted_x_, predicted_y_;
   std::vector<uint8_t> keep_;
   std::vector<int32_t> old_to_new_;
   std::vector<uint8_t> group_mode_;  // per group: 1 rigid, 2 solid
