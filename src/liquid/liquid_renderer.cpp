@@ -1,6 +1,7 @@
 #include "liquid/liquid_renderer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/game.h"
 #include "platform/particles/particle_system.h"
@@ -59,25 +60,34 @@ void LiquidRenderer::render(const LiquidScene& scene) {
   if (!canvases_exist(r)) {
     if (!water_.empty()) ++rebuilds_;
     create_canvases(r);
+    last_region_ = {};
   }
+  gather(scene);
+  // Every pass leaves a transparent pixel transparent (the sharpening multiplies by the
+  // pixel's own alpha, the rim only erases, the compositions add nothing for alpha 0), and
+  // the echo reaches 4 px beyond the liquid at most. So all passes are limited to the
+  // particles' blobs with a margin, together with last frame's region, which is cleared of
+  // what was drawn there: outside it both canvases are already transparent.
+  const Region now = particle_region(scene);
+  const Region both = now.united(last_region_);
+  last_region_ = now;
+  if (both.empty()) return;
+  r.set_scissor(both.x0, both.y0, both.x1, both.y1);
   // 2. Liquid pass, 3. sharpening.
   draw_particles(scene);
   sharpen(r, scene.first_view_left);
   // 4. Highlight pass, 5. composition.
   cut_highlights(r);
   compose(r);
+  r.reset_scissor();
 }
 
-void LiquidRenderer::draw_particles(const LiquidScene& scene) {
-  Renderer& r = scene.renderer;
+// The positions to draw, per liquid canvas: read back one by one (per-particle source, where
+// the controller's visitor counts and chooses the canvas) or the whole set of each category.
+void LiquidRenderer::gather(const LiquidScene& scene) {
   for (auto& xy : xy_) xy.clear();
-  const bool whole_set = config_.source == LiquidSource::WholeSet;
-  const Sprite* blob = scene.sprites.find(whole_set ? kWholeSetBlob : kParticleBlob);
-
-  if (!whole_set && scene.list) {
-    // Blobs of one canvas are summed with saturation (additive blending adds a term that does
-    // not depend on the destination), so drawing them in one batch per canvas gives the same
-    // pixels as drawing them one by one in list order.
+  if (config_.source != LiquidSource::WholeSet) {
+    if (!scene.list) return;
     const ParticleList& list = *scene.list;
     const int n = list.iCnt();
     for (int i = 0; i < n; ++i) {
@@ -87,22 +97,50 @@ void LiquidRenderer::draw_particles(const LiquidScene& scene) {
       xy_[static_cast<size_t>(layer)].push_back(p.x);
       xy_[static_cast<size_t>(layer)].push_back(p.y);
     }
+    return;
   }
-
   std::vector<float> category_xy;
+  for (size_t i = 0; i < xy_.size(); ++i) {
+    for (int category : config_.layers[i].categories) {
+      scene.world.gather(config_.flags, category, category_xy);
+      xy_[i].insert(xy_[i].end(), category_xy.begin(), category_xy.end());
+    }
+  }
+}
+
+LiquidRenderer::Region LiquidRenderer::particle_region(const LiquidScene& scene) const {
+  const bool whole_set = config_.source == LiquidSource::WholeSet;
+  const Sprite* blob = scene.sprites.find(whole_set ? kWholeSetBlob : kParticleBlob);
+  if (!blob) return {};
+  Region box;
+  for (const auto& xy : xy_) {
+    for (size_t k = 0; k + 1 < xy.size(); k += 2) {
+      if (!std::isfinite(xy[k]) || !std::isfinite(xy[k + 1])) continue;
+      box.add(xy[k], xy[k + 1]);
+    }
+  }
+  if (box.empty()) return {};
+  // The blob's extent around its particle, plus the highlight's reach and a pixel of rounding.
+  const float margin = 6.f;
+  box.x0 -= blob->xorigin + margin;
+  box.y0 -= blob->yorigin + margin;
+  box.x1 += static_cast<float>(blob->width) - blob->xorigin + margin;
+  box.y1 += static_cast<float>(blob->height) - blob->yorigin + margin;
+  return box;
+}
+
+void LiquidRenderer::draw_particles(const LiquidScene& scene) {
+  Renderer& r = scene.renderer;
+  const bool whole_set = config_.source == LiquidSource::WholeSet;
+  const Sprite* blob = scene.sprites.find(whole_set ? kWholeSetBlob : kParticleBlob);
+  // Blobs of one canvas are summed with saturation (additive blending adds a term that does
+  // not depend on the destination), so one batch per canvas gives the same pixels as drawing
+  // them one by one in list order.
   for (size_t i = 0; i < water_.size(); ++i) {
     r.set_target(water_[i]);
     r.clear(colors::white, 0.f);
     r.set_blend(BlendMode::additive());
-    if (!blob) continue;
-    if (whole_set) {
-      for (int category : config_.layers[i].categories) {
-        scene.world.gather(config_.flags, category, category_xy);
-        r.draw_particles(*blob, 0, category_xy.data(), category_xy.size() / 2);
-      }
-    } else {
-      r.draw_particles(*blob, 0, xy_[i].data(), xy_[i].size() / 2);
-    }
+    if (blob) r.draw_particles(*blob, 0, xy_[i].data(), xy_[i].size() / 2);
   }
   r.reset_target();
 }

@@ -5,6 +5,7 @@
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "liquid/render_configs.h"
@@ -200,6 +201,49 @@ TEST(LiquidRenderConfigs, ViewsCanvasesAndSources) {
   EXPECT_EQ(liquid_render_config_of("group_cntrl")->layers.size(), 3u);
   EXPECT_EQ(liquid_render_config_of("static_water_cntrl")->flags, 256u);
   EXPECT_FALSE(liquid_render_config_of("not_a_liquid").has_value());
+}
+
+}  // namespace
+}  // namespace dp
+
+namespace dp {
+namespace {
+
+// The passes are limited to where the water is; when it moves, what it left behind must be
+// gone, and the picture must be the one a fresh renderer makes of the new place.
+TEST_F(LiquidRenderTest, WaterThatMovesLeavesNothingBehind) {
+  ParticleList first;
+  pour_block(first);
+  b2World other_world(b2Vec2(0, 10));
+  particles::ParticleSystem other(other_world);
+  ParticleList second;
+  for (float y = 500; y <= 560; y += 8)
+    for (float x = 700; x <= 900; x += 16)
+      second.create(other, NewParticle{0, {x, y}, {0, 0}, colors::white, 1.f, 1});
+
+  LiquidRenderer moving(standard_liquid_config(0));
+  moving.create_canvases(renderer_);
+  renderer_.clear(colors::black, 1.f);
+  moving.render(scene(&first));
+  renderer_.clear(colors::black, 1.f);
+  moving.render(LiquidScene{renderer_, sprites(), other, &second, {}, 0});
+
+  Renderer fresh(1280, 768);
+  fresh.set_threads(1);
+  LiquidRenderer once(standard_liquid_config(0));
+  once.create_canvases(fresh);
+  fresh.clear(colors::black, 1.f);
+  once.render(LiquidScene{fresh, sprites(), other, &second, {}, 0});
+
+  const Surface& got = renderer_.screen();
+  const Surface& want = fresh.screen();
+  ASSERT_EQ(got.byte_size(), want.byte_size());
+  EXPECT_TRUE(std::equal(got.data(), got.data() + got.byte_size(), want.data()));
+  const Surface& got_water = *renderer_.canvas(moving.water(0));
+  const Surface& want_water = *fresh.canvas(once.water(0));
+  EXPECT_TRUE(std::equal(got_water.data(), got_water.data() + got_water.byte_size(), want_water.data()));
+  EXPECT_EQ(got_water.at(300, 350).a, 0) << "the first block's place is clear again";
+  EXPECT_GT(want_water.at(800, 530).a, 200);
 }
 
 }  // namespace

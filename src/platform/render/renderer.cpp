@@ -95,6 +95,7 @@ bool Renderer::save_screen_png(const std::string& path) const {
 
 Renderer::Target Renderer::current_target() {
   Target t;
+  t.surface = nullptr;
   if (target_ != kNoCanvas) {
     auto it = canvases_.find(target_);
     if (it == canvases_.end()) {
@@ -102,22 +103,49 @@ Renderer::Target Renderer::current_target() {
     } else {
       t.surface = &it->second;
       t.clip = {0, 0, t.surface->width(), t.surface->height()};
-      return t;
     }
   }
-  t.surface = &screen_;
-  if (!view_.valid()) {
-    t.clip = {};
-    return t;
+  if (!t.surface) {
+    t.surface = &screen_;
+    if (!view_.valid()) {
+      t.clip = {};
+      return t;
+    }
+    t.sx = view_.scale_x();
+    t.sy = view_.scale_y();
+    t.tx = view_.port_x - view_.view_x * t.sx;
+    t.ty = view_.port_y - view_.view_y * t.sy;
+    t.clip = {std::max(0, view_.port_x), std::max(0, view_.port_y),
+              std::min(screen_.width(), view_.port_x + view_.port_w),
+              std::min(screen_.height(), view_.port_y + view_.port_h)};
   }
-  t.sx = view_.scale_x();
-  t.sy = view_.scale_y();
-  t.tx = view_.port_x - view_.view_x * t.sx;
-  t.ty = view_.port_y - view_.view_y * t.sy;
-  t.clip = {std::max(0, view_.port_x), std::max(0, view_.port_y),
-            std::min(screen_.width(), view_.port_x + view_.port_w),
-            std::min(screen_.height(), view_.port_y + view_.port_h)};
+  if (scissor_on_) {
+    // The scissor's corners on the target, rounded outward to whole pixels.
+    const double xa = t.map_x(scissor_[0]), xb = t.map_x(scissor_[2]);
+    const double ya = t.map_y(scissor_[1]), yb = t.map_y(scissor_[3]);
+    auto lo = [](double v) { return static_cast<int>(std::floor(std::clamp(v, -1e9, 1e9))); };
+    auto hi = [](double v) { return static_cast<int>(std::ceil(std::clamp(v, -1e9, 1e9))); };
+    t.clip.x0 = std::max(t.clip.x0, lo(std::min(xa, xb)));
+    t.clip.x1 = std::min(t.clip.x1, hi(std::max(xa, xb)));
+    t.clip.y0 = std::max(t.clip.y0, lo(std::min(ya, yb)));
+    t.clip.y1 = std::min(t.clip.y1, hi(std::max(ya, yb)));
+    if (t.clip.empty()) t.clip = {};
+  }
   return t;
+}
+
+void Renderer::set_scissor(float x0, float y0, float x1, float y1) {
+  flush();
+  scissor_on_ = true;
+  scissor_[0] = x0;
+  scissor_[1] = y0;
+  scissor_[2] = x1;
+  scissor_[3] = y1;
+}
+
+void Renderer::reset_scissor() {
+  flush();
+  scissor_on_ = false;
 }
 
 Surface* Renderer::target_surface() { return current_target().surface; }
@@ -140,16 +168,29 @@ void Renderer::fill_row(Rgba colour, uint8_t* dst, int n) const {
 
 void Renderer::clear(Rgb colour, float alpha) {
   flush();
-  Surface* s = target_surface();
+  const Target t = current_target();
+  Surface* s = t.surface;
   if (!s || s->empty()) return;
   const Rgba c{colour.r, colour.g, colour.b, alpha_to_byte(alpha)};
   uint32_t v;
   const uint8_t bytes[4] = {c.r, c.g, c.b, c.a};
   std::memcpy(&v, bytes, 4);
+  // The whole target, or under a scissor only its rectangle.
+  const ClipRect r = scissor_on_ ? t.clip : ClipRect{0, 0, s->width(), s->height()};
+  if (r.empty()) return;
   const int w = s->width();
-  for_rows(0, s->height(), w, [&](int ya, int yb) {
-    uint32_t* p = reinterpret_cast<uint32_t*>(s->row(ya));
-    std::fill(p, p + static_cast<size_t>(yb - ya) * w, v);
+  if (r.x0 == 0 && r.x1 == w) {
+    for_rows(r.y0, r.y1, w, [&](int ya, int yb) {
+      uint32_t* p = reinterpret_cast<uint32_t*>(s->row(ya));
+      std::fill(p, p + static_cast<size_t>(yb - ya) * w, v);
+    });
+    return;
+  }
+  for_rows(r.y0, r.y1, r.x1 - r.x0, [&](int ya, int yb) {
+    for (int y = ya; y < yb; ++y) {
+      uint32_t* p = reinterpret_cast<uint32_t*>(s->row(y)) + r.x0;
+      std::fill(p, p + (r.x1 - r.x0), v);
+    }
   });
 }
 

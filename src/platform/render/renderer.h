@@ -59,6 +59,11 @@ class Renderer {
   // The view applies while the target is the screen; drawing there is clipped to its port.
   void set_view(const ViewTransform& v);
   void reset_view();  // the whole screen, 1:1
+
+  // Limits every drawing operation, clear included, to a rectangle in room coordinates (canvas
+  // pixels on a canvas), within the target's own bounds, until reset_scissor().
+  void set_scissor(float x0, float y0, float x1, float y1);
+  void reset_scissor();
   const ViewTransform& view() const { return view_; }
 
   // Blending stays as set until changed (also across target changes).
@@ -166,6 +171,8 @@ class Renderer {
   CanvasId next_canvas_ = 0;
   CanvasId target_ = kNoCanvas;
   ViewTransform view_;
+  bool scissor_on_ = false;
+  float scissor_[4] = {0, 0, 0, 0};
   BlendMode blend_ = BlendMode::normal();
   bool fast_ = true;
   std::unique_ptr<ThreadPool> pool_;
