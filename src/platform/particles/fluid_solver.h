@@ -1,5 +1,5 @@
 // The liquid between particles: double-density relaxation (Clavet, Beaudoin, Poulin 2005) with
-// viscosity, run over the pair list of the step.
+// damping and viscosity, run over the pair list of the step.
 //
 // Every particle sees its neighbours within the interaction radius h = 4 r through the kernel
 // w = 1 - d / h. Its density and near density are
@@ -10,7 +10,12 @@
 //     D = dt^2 ((P_a + P_b) w + (P_near_a + P_near_b) w^2),
 // half to each side. A negative P (fewer neighbours than at rest, as at the surface) pulls
 // pairs together: that is the liquid's cohesion and surface tension. P_near is never negative
-// and keeps particles from clumping.
+// and keeps particles from clumping. Pressure below zero is scaled by a cohesion factor
+// under 1, so that pouring water stays one body without pulling itself into strings.
+//
+// Damping (a velocity pass before the prediction) removes a fraction of each pair's relative
+// normal speed, more for a fast approach (the quadratic term of Clavet et al.); viscous pairs
+// lose part of their whole relative velocity, powder grains part of their sliding.
 //
 // rho0 is chosen so that a still liquid spaces its particles on a hexagonal lattice with one
 // particle per (2 r)^2 of area, the spacing at which the pressure of the nearest shell vanishes.
@@ -22,8 +27,9 @@
 // When a particle is first seen both are set to its present densities, so nothing pushes. From
 // then on they only fall: by a fixed amount per second towards rho0 and 0, and at once down to
 // the present densities whenever the neighbourhood thins out. A compressed fill therefore
-// starts quiet and swells over about a second, while a lone drop or a stream sees the plain
-// rest values from the start.
+// starts quiet and swells over a few seconds, while a lone drop or a stream sees the plain
+// rest values from the start. Particles of spring and elastic groups keep their values: such
+// a body keeps the packing it was made with.
 #pragma once
 #include "platform/particles/neighbour_grid.h"
 #include "platform/particles/particle_store.h"
@@ -68,7 +74,8 @@ struct FluidScratch {
 };
 
 // Velocity pass: damping and viscosity along the given pairs (last step's, with the geometry
-// they had then: particles move a small part of h per step).
+// they had then: particles move a small part of h per step). All pairs see the velocities as
+// they were before the pass.
 void apply_viscosity(ParticleStore& s, const PairList& pairs, const FluidParams& fp, float dt,
                      FluidScratch& scratch);
 

@@ -22,6 +22,8 @@ ParticleSystem::ParticleSystem(b2World& world) : world_(world) {
 }
 
 void ParticleSystem::apply_settings(const Settings& settings) {
+  // Particles already there measure their rest densities afresh at the new size.
+  if (settings.radius != settings_.radius) std::fill(store_.rest.begin(), store_.rest.end(), -1.f);
   settings_ = settings;
   fluid_ = make_fluid_params(settings);
   candidates_stale_ = true;
@@ -295,7 +297,7 @@ void ParticleSystem::remove_dead() {
   pairs_.count = w;
 }
 
-void ParticleSystem::find_pairs(float dt) {
+void ParticleSystem::find_pairs() {
   const int n = store_.size();
   const float skin = 0.0625f * fluid_.h;
   // How far has any particle come from where the candidates were found?
@@ -339,7 +341,6 @@ void ParticleSystem::find_pairs(float dt) {
     candidates_stale_ = false;
     moved2 = 0;
   }
-  (void)dt;
 
   // This step's pairs: the candidates now closer than h.
   const int m = candidates_.size();
@@ -410,14 +411,16 @@ void ParticleSystem::step(float dt) {
     s.y[i] += s.vy[i] * dt;
   }
 
-  // 3. Neighbours at the predicted positions; springs and density relaxation.
-  find_pairs(dt);
+  // 3. Neighbours at the predicted positions; springs, density relaxation, elastic shapes.
+  find_pairs();
   // Two passes over the springs: a soft body stays soft but does not sag.
   solve_springs(s, springs_);
   solve_springs(s, springs_);
   relax_density(s, pairs_, fluid_, dt, fluid_scratch_);
-  for (GroupRecord& gr : groups_)
-    if (gr.alive && !gr.rigid() && (gr.flags & kElastic)) match_soft(s, gr, index_of_handle_, kElasticPull * gr.strength);
+  for (GroupRecord& gr : groups_) {
+    if (gr.alive && !gr.rigid() && (gr.flags & kElastic))
+      match_soft(s, gr, index_of_handle_, kElasticPull * gr.strength);
+  }
 
   // 4. Rigid bodies of the world: continuous collision, push-out, reaction impulses.
   ContactParams cp;

@@ -81,7 +81,7 @@ class ParticleSystem {
   int index_of(ParticleHandle h) const;
   ParticleHandle add_particle(const ParticleDef& def, int32_t group);
   void remove_dead();
-  void find_pairs(float dt);
+  void find_pairs();
 
   b2World& world_;
   Settings settings_;
