@@ -2,9 +2,12 @@
 // tilting plank (the drawn line's material: density 4, friction 2, a polyline of 4 px strips).
 // The water should flow, splash a little, and come to rest in the catch tray below.
 //
-//   tool_particle_clip [OUT_DIR] [FRAMES...]   (default: . and frames 1 60 120 240 480 900)
+//   tool_particle_clip [--scene pour|geyser|blocks] [OUT_DIR] [FRAMES...]
+//                      (default: pour, ., frames 1 60 120 240 480 900)
 //
-// The gate opens at frame 60.
+// pour: the gate opens at frame 60. geyser: a drop every 2 frames at (5, -300) px/s from
+// (243, 585) onto the plank, 1001 drops. blocks: three soft blocks (spring, elastic, viscous)
+// and a rigid one dropped into a tray.
 //
 // Each particle is drawn as a filled disc of its radius; static bodies grey, dynamic orange.
 #include <box2d/box2d.h>
@@ -158,9 +161,19 @@ void draw_world(Canvas& c, b2World& world) {
 
 int main(int argc, char** argv) {
   namespace dpp = dp::particles;
-  std::string out_dir = argc > 1 ? argv[1] : ".";
+  std::string scene = "pour";
+  int arg = 1;
+  if (argc > 2 && std::string(argv[1]) == "--scene") {
+    scene = argv[2];
+    arg = 3;
+  }
+  if (scene != "pour" && scene != "geyser" && scene != "blocks") {
+    std::fprintf(stderr, "unknown scene %s (pour, geyser or blocks)\n", scene.c_str());
+    return 2;
+  }
+  std::string out_dir = argc > arg ? argv[arg] : ".";
   std::vector<int> frames;
-  for (int i = 2; i < argc; ++i) frames.push_back(std::atoi(argv[i]));
+  for (int i = arg + 1; i < argc; ++i) frames.push_back(std::atoi(argv[i]));
   if (frames.empty()) frames = {1, 60, 120, 240, 480, 900};
   int last = 0;
   for (int f : frames) last = std::max(last, f);
@@ -199,22 +212,52 @@ int main(int argc, char** argv) {
   st.density = 2;
   ps.apply_settings(st);
   // Basin fill: rows 8 px apart, particles 16 px apart, 16 px from the walls.
-  for (float y = 140; y < 310; y += 8)
-    for (float x = 116; x < 410; x += 16) {
-      dpp::ParticleDef d;
-      d.flags = dpp::kColorMixing;
-      d.x = x;
-      d.y = y;
-      ps.create(d);
+  if (scene == "pour") {
+    for (float y = 140; y < 310; y += 8)
+      for (float x = 116; x < 410; x += 16) {
+        dpp::ParticleDef d;
+        d.flags = dpp::kColorMixing;
+        d.x = x;
+        d.y = y;
+        ps.create(d);
+      }
+  } else if (scene == "blocks") {
+    const struct { float x, y; uint8_t r, g, b; uint32_t group_flags, flags; } blocks[] = {
+        {400, 100, 255, 60, 60, dpp::kSolidGroup, dpp::kSpring | dpp::kElastic | dpp::kViscous},
+        {700, 100, 60, 60, 255, dpp::kSolidGroup, dpp::kSpring | dpp::kElastic | dpp::kViscous},
+        {550, 330, 255, 255, 60, dpp::kSolidGroup, dpp::kSpring | dpp::kElastic | dpp::kViscous},
+        {950, 150, 60, 220, 60, dpp::kRigidGroup, dpp::kColorMixing},
+    };
+    for (const auto& b : blocks) {
+      dpp::GroupDef g;
+      g.x = b.x;
+      g.y = b.y;
+      g.half_w = g.half_h = 60;
+      g.r = b.r;
+      g.g = b.g;
+      g.b = b.b;
+      g.group_flags = b.group_flags;
+      g.flags = b.flags;
+      g.angle_deg = b.group_flags == dpp::kRigidGroup ? 30.f : 0.f;
+      ps.create_group(g);
     }
+  }
   std::printf("particles: %d\n", ps.count());
 
   Canvas c;
   std::vector<float> xy;
   for (int frame = 1; frame <= last; ++frame) {
-    if (frame == 60 && gate) {
+    if ((frame == 60 || scene != "pour") && gate) {
       world.DestroyBody(gate);
       gate = nullptr;
+    }
+    if (scene == "geyser" && frame % 2 == 0 && frame <= 2002) {
+      dpp::ParticleDef d;
+      d.x = 243;
+      d.y = 585;
+      d.vx = 5;
+      d.vy = -300;
+      ps.create(d);
     }
     world.Step(1.f / 60.f, dp::kVelocityIterations, dp::kPositionIterations);
     ps.step(1.f / 60.f);
@@ -223,9 +266,16 @@ int main(int argc, char** argv) {
     if (!shot) continue;
     c.clear(20, 24, 32);
     draw_world(c, world);
-    ps.gather(0, 1, xy);
-    for (size_t i = 0; i < xy.size(); i += 2) c.disc(xy[i], xy[i + 1], st.radius, 60, 170, 255);
-    const std::string path = out_dir + "/particle_clip_" + std::to_string(frame) + ".png";
+    std::vector<uint8_t> rgba;
+    ps.gather(0, 1, xy, rgba);
+    const bool white = scene != "blocks";
+    for (size_t i = 0; i < xy.size(); i += 2) {
+      const uint8_t* col = &rgba[i * 2];
+      if (white) c.disc(xy[i], xy[i + 1], st.radius, 60, 170, 255);
+      else c.disc(xy[i], xy[i + 1], st.radius, col[0], col[1], col[2]);
+    }
+    const std::string path =
+        out_dir + "/particle_clip_" + scene + "_" + std::to_string(frame) + ".png";
     if (!write_png(path, c.px, kWidth, kHeight)) {
       std::fprintf(stderr, "cannot write %s\n", path.c_str());
       return 1;
