@@ -31,13 +31,17 @@ TEST(ParticleBodies, PouredWaterTipsASeesaw) {
     w.step();
   }
   EXPECT_LT(plank->GetAngle(), -0.2f);
-  // And the water runs off the tipped plank rather than through it.
+  // And the water stays on the plank's upper side (the strips lie on the upper side of the
+  // line, from -4 to 0 in its frame) rather than passing through it.
+  int on_plank = 0;
   for (ParticleHandle h : hs) {
     const State s = read(w.ps, h);
-    if (s.x > 320 && s.x < 480) {
-      EXPECT_LT(s.y, 500 + (500 - s.x) * 2.f);
-    }
+    const b2Vec2 l = plank->GetLocalPoint(m(s.x, s.y));
+    if (std::fabs(m_to_px(l.x)) > 190) continue;  // run off an end
+    ++on_plank;
+    EXPECT_LT(m_to_px(l.y), -4.f);
   }
+  EXPECT_GT(on_plank, 10);
 }
 
 // Boxes dropped into settled water: a light one floats with part of it above the surface, a
