@@ -30,13 +30,14 @@ TEST(FastPaths, RowBlendMatchesReferenceForEveryFactorPair) {
                               SourceTint{13, 200, 77, 255}, SourceTint{90, 40, 250, 0}};
   for (const BlendMode m : all_modes()) {
     for (const SourceTint t : tints) {
-      for (const int n : {1, 7, 8, 67, 300}) {
+      for (const int n : {1, 7, 8, 67, 300, 1280}) {
         std::vector<uint8_t> src(4 * n), dst(4 * n);
         for (const bool opaque : {false, true}) {
           test::fill_random(src.data(), n, rng);
           test::fill_random(dst.data(), n, rng);
-          if (opaque) {  // rows of opaque pixels take a path of their own
-            for (int i = 0; i < n; ++i) src[4 * i + 3] = 255;
+          if (opaque) {  // runs of opaque pixels take a path of their own
+            for (int i = 0; i < n; ++i)
+              if ((i / 20) % 3 != 1 || i % 7 == 0) src[4 * i + 3] = 255;
           }
           std::vector<uint8_t> want = dst, got = dst;
           blend_row_reference(src.data(), want.data(), n, t, m);
