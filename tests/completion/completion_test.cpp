@@ -9,6 +9,7 @@
 #include "liquid/static_water.h"
 #include "platform/render/renderer.h"
 #include "shell/completion.h"
+#include "shell/hint_replay.h"
 
 namespace dp::testing {
 namespace {
@@ -153,30 +154,17 @@ TEST(Congratulation, DrawnInRed) {
   EXPECT_GT(red_pixels(*h.game, 300, 250, 700, 300), 200);
 }
 
-// Level 6 played: a ramp drawn from the shelf onto the catch box's left wall, then go. The
-// water of the broken basin runs down the ramp into the box.
-TEST(BasinLevel, DrawnRampWinsLevelSixAndTheArrowLeadsOn) {
+// Level 6 played with its own hint line, drawn as a player draws it, then go. The water of
+// the broken basin runs over the line into the box; the arrow then leads on and stores the
+// next level, since level 6 was the furthest one open.
+TEST(BasinLevel, HintLineWinsLevelSixAndTheArrowLeadsOn) {
   Harness h("room_Drizzlepot_06", "6");
   h.game->globals().progress_counter = 6;  // as the title room would have read it
-  h.run(10);
-  const Vec2 a{730, 485}, b{900, 514};
-  h.press(a.x, a.y);
-  for (int i = 1; i <= 40; ++i) {
-    h.run(5);
-    const float t = static_cast<float>(i) / 40.f;
-    h.move(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t);
-  }
-  h.run(5);
-  h.release(b.x, b.y);
-  h.run(10);
-  EXPECT_GT(h.game->globals().max_cnt, 5);
-  h.click(450, 700);  // go
-  int frames = 0;
-  while (h.state()["level_completed"] != 1 && frames < 900) {
-    h.run(10);
-    frames += 10;
-  }
-  ASSERT_EQ(h.state()["level_completed"], 1) << "count " << h.state()["liquid"][0]["cnt"];
+  const Path* hint = hint_path_for_room(*h.game, "room_Drizzlepot_06");
+  ASSERT_NE(hint, nullptr);
+  LevelRun run = run_level(*h.game, hint_drawing_script(*hint, 6, nullptr), 1800, true);
+  ASSERT_GE(run.completed_frame, 0) << "best count " << run.best_count;
+  EXPECT_EQ(h.state()["level_completed"], 1);
   EXPECT_GE(h.state()["liquid"][0]["cnt"].get<int>(), 100);
   EXPECT_EQ(h.count_sound("sound_level_end"), 1);
   ASSERT_EQ(h.game->count("arrow_next_room"), 1);
