@@ -17,7 +17,7 @@ namespace {
 const std::string kContent = DRIZZLEPOT_CONTENT_DIR;
 
 struct Wav {
-  SDL_AudioSpec spec{};
+  SDL_AudioSpec format{};
   std::vector<int16_t> samples;
 };
 
@@ -26,7 +26,7 @@ Wav load(const std::string& name) {
   Uint8* data = nullptr;
   Uint32 bytes = 0;
   std::string path = kContent + "/sounds/" + name + ".wav";
-  if (SDL_LoadWAV(path.c_str(), &wav.spec, &data, &bytes) == nullptr) return wav;
+  if (SDL_LoadWAV(path.c_str(), &wav.format, &data, &bytes) == nullptr) return wav;
   const auto* s = reinterpret_cast<const int16_t*>(data);
   wav.samples.assign(s, s + bytes / 2);
   SDL_FreeWAV(data);
@@ -56,9 +56,9 @@ TEST(SoundContent, EverySoundIsMono16Bit22kWithinItsLengthAndUnclipped) {
     SCOPED_TRACE(e.name);
     Wav wav = load(e.name);
     ASSERT_FALSE(wav.samples.empty()) << SDL_GetError();
-    EXPECT_EQ(wav.spec.freq, 22050);
-    EXPECT_EQ(wav.spec.channels, 1);
-    EXPECT_EQ(wav.spec.format, AUDIO_S16LSB);
+    EXPECT_EQ(wav.format.freq, 22050);
+    EXPECT_EQ(wav.format.channels, 1);
+    EXPECT_EQ(wav.format.format, AUDIO_S16LSB);
     double seconds = wav.samples.size() / 22050.0;
     EXPECT_GE(seconds, e.min_seconds);
     EXPECT_LE(seconds, e.max_seconds);
