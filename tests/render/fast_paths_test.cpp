@@ -32,18 +32,16 @@ TEST(FastPaths, RowBlendMatchesReferenceForEveryFactorPair) {
     for (const SourceTint t : tints) {
       for (const int n : {1, 7, 8, 67, 300, 1280}) {
         std::vector<uint8_t> src(4 * n), dst(4 * n);
-        for (const bool opaque : {false, true}) {
+        for (const int opaque : {0, 1, 2}) {  // random alpha, opaque rows, opaque runs
           test::fill_random(src.data(), n, rng);
           test::fill_random(dst.data(), n, rng);
-          if (opaque) {  // runs of opaque pixels take a path of their own
-            for (int i = 0; i < n; ++i)
-              if ((i / 20) % 3 != 1 || i % 7 == 0) src[4 * i + 3] = 255;
-          }
+          for (int i = 0; opaque > 0 && i < n; ++i)
+            if (opaque == 1 || (i / 20) % 3 != 1 || i % 7 == 0) src[4 * i + 3] = 255;
           std::vector<uint8_t> want = dst, got = dst;
           blend_row_reference(src.data(), want.data(), n, t, m);
           blend_row_fast(src.data(), got.data(), n, t, m);
           ASSERT_EQ(want, got) << "factors " << int(m.src) << "," << int(m.dst) << " n " << n
-                               << (opaque ? " opaque" : "");
+                               << " opaque " << opaque;
         }
       }
     }

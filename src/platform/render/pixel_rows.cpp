@@ -53,66 +53,37 @@ bool blend_ignores_clear_source(BlendMode m) {
 bool fast_kernels_available() { return simd::available(); }
 
 // Under normal blending with no tint an opaque source pixel replaces the destination exactly:
-// mul(s, 255) + mul(d, 0) = s on every channel, alpha included. Long runs of opaque pixels
-// (a picture's inside, a body of water on a canvas) are therefore copied, and only the rest
-// goes through the blend kernel.
+// mul(s, 255) + mul(d, 0) = s on every channel, alpha included. A row that is opaque from end
+// to end (a background, the inside of a picture) is therefore copied. Only rows that begin
+// and end opaque are scanned, so rows with transparent edges (sprites, canvases of water)
+// pay nothing for the test.
 namespace {
 
-constexpr int kMinCopyRun = 16;  // shorter runs cost more to split out than to blend
-
-// Number of opaque pixels from `src` on, at most n. Two pixels are tested per 64-bit word.
-int opaque_run(const uint8_t* src, int n) {
+bool row_is_opaque(const uint8_t* src, int n) {
   constexpr uint64_t kAlphas = 0xff000000ff000000ull;  // alpha bytes of two pixels
   int i = 0;
   for (; i + 2 <= n; i += 2) {
     uint64_t w;
     std::memcpy(&w, src + 4 * i, 8);
-    if ((w & kAlphas) != kAlphas) break;
+    if ((w & kAlphas) != kAlphas) return false;
   }
-  while (i < n && src[4 * i + 3] == 255) ++i;
-  return i;
-}
-
-void blend_kernel(const uint8_t* src, uint8_t* dst, int n, SourceTint tint, BlendMode m) {
-  if (n <= 0) return;
-  if (simd::available()) {
-    simd::blend_row(src, dst, n, tint, m);
-  } else {
-    blend_row_reference(src, dst, n, tint, m);
-  }
+  return i == n || src[4 * i + 3] == 255;
 }
 
 }  // namespace
 
 void blend_row_fast(const uint8_t* src, uint8_t* dst, int n, SourceTint tint, BlendMode m) {
   if (tint.a == 0 && blend_ignores_clear_source(m)) return;
-  if (!(m == BlendMode::normal() && tint.identity())) {
-    blend_kernel(src, dst, n, tint, m);
+  if (n > 0 && m == BlendMode::normal() && tint.identity() && src[3] == 255 &&
+      src[4 * (n - 1) + 3] == 255 && row_is_opaque(src, n)) {
+    std::memcpy(dst, src, static_cast<size_t>(n) * 4);
     return;
   }
-  int pending = 0;  // start of the pixels not yet drawn
-  int i = 0;
-  while (i < n) {
-    if (src[4 * i + 3] != 255) {
-      // Skip two pixels at a time while neither is opaque.
-      ++i;
-      while (i + 2 <= n) {
-        uint64_t w;
-        std::memcpy(&w, src + 4 * i, 8);
-        if ((w & 0xff000000ull) == 0xff000000ull || (w >> 56) == 0xff) break;
-        i += 2;
-      }
-      continue;
-    }
-    const int run = opaque_run(src + 4 * i, n - i);
-    if (run >= kMinCopyRun) {
-      blend_kernel(src + 4 * pending, dst + 4 * pending, i - pending, tint, m);
-      std::memcpy(dst + 4 * i, src + 4 * i, static_cast<size_t>(run) * 4);
-      pending = i + run;
-    }
-    i += run;
+  if (simd::available()) {
+    simd::blend_row(src, dst, n, tint, m);
+  } else {
+    blend_row_reference(src, dst, n, tint, m);
   }
-  blend_kernel(src + 4 * pending, dst + 4 * pending, n - pending, tint, m);
 }
 
 void fill_row_fast(Rgba colour, uint8_t* dst, int n, BlendMode m) {
