@@ -23,6 +23,7 @@
 #include "liquid/row_fill.h"
 #include "liquid/static_water.h"
 #include "platform/game.h"
+#include "platform/headless.h"
 #include "platform/particles/particle_system.h"
 #include "platform/render/renderer.h"
 #include "shell/game_kinds.h"
@@ -33,20 +34,9 @@ using namespace dp;
 
 struct BenchGame {
   explicit BenchGame(const std::string& room) {
-    static bool sdl = [] {
-      setenv("SDL_VIDEODRIVER", "dummy", 0);
-      setenv("SDL_AUDIODRIVER", "dummy", 0);
-      return SDL_Init(0) == 0;
-    }();
-    (void)sdl;
-    char tmpl[] = "/tmp/drizzlepot-bench-XXXXXX";
-    data_dir = mkdtemp(tmpl);
-    GameOptions o;
-    o.content_dir = DRIZZLEPOT_CONTENT_DIR;
-    o.data_dir = data_dir;
-    o.headless = true;
-    o.start_room = room;
-    game = std::make_unique<Game>(o, game_registrars());
+    init_headless_sdl();
+    data_dir = make_temp_dir("drizzlepot-bench");
+    game = std::make_unique<Game>(headless_options(data_dir, room), game_registrars());
     if (!game->ok()) {
       std::fprintf(stderr, "%s\n", game->error().c_str());
       return;

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/game.h"
+#include "platform/headless.h"
 #include "shell/game_kinds.h"
 
 namespace dp::testing {
@@ -22,24 +23,12 @@ class Harness {
   // Starts in `room` (the title when empty). `progress` writes a progress file first.
   explicit Harness(std::string room = {}, std::string stored_progress = {},
                    std::vector<Game::Registrar> extra_kinds = {}, std::string room_file = {}) {
-    static bool sdl = [] {
-      setenv("SDL_VIDEODRIVER", "dummy", 0);
-      setenv("SDL_AUDIODRIVER", "dummy", 0);
-      return SDL_Init(0) == 0;
-    }();
-    (void)sdl;
-    char tmpl[] = "/tmp/drizzlepot-test-XXXXXX";
-    data_dir = mkdtemp(tmpl);
+    init_headless_sdl();
+    data_dir = make_temp_dir("drizzlepot-test");
     if (!stored_progress.empty()) write_progress_file(stored_progress);
-    GameOptions o;
-    o.content_dir = DRIZZLEPOT_CONTENT_DIR;
-    o.data_dir = data_dir;
-    o.headless = true;
-    o.start_room = std::move(room);
-    o.extra_room_file = std::move(room_file);
     auto registrars = game_registrars();
     registrars.insert(registrars.end(), extra_kinds.begin(), extra_kinds.end());
-    game = std::make_unique<Game>(o, registrars);
+    game = std::make_unique<Game>(headless_options(data_dir, room, room_file), registrars);
     if (game->ok()) game->start();
   }
   ~Harness() {

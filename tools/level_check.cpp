@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "platform/game.h"
+#include "platform/headless.h"
 #include "shell/game_kinds.h"
 #include "shell/hint_replay.h"
 #include "shell/level_bar.h"
@@ -19,13 +20,8 @@ using namespace dp;
 namespace {
 
 std::unique_ptr<Game> make_game(const std::string& room) {
-  char tmpl[] = "/tmp/drizzlepot-level-XXXXXX";
-  GameOptions o;
-  o.content_dir = DRIZZLEPOT_CONTENT_DIR;
-  o.data_dir = mkdtemp(tmpl);
-  o.headless = true;
-  o.start_room = room;
-  auto game = std::make_unique<Game>(o, game_registrars());
+  auto game = std::make_unique<Game>(headless_options(make_temp_dir("drizzlepot-level"), room),
+                                     game_registrars());
   if (!game->ok()) {
     std::fprintf(stderr, "%s\n", game->error().c_str());
     std::exit(2);
@@ -58,9 +54,7 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  setenv("SDL_VIDEODRIVER", "dummy", 0);
-  setenv("SDL_AUDIODRIVER", "dummy", 0);
-  SDL_Init(0);
+  init_headless_sdl();
   if (!picture.empty()) {
     auto game = make_game(room);
     game->run_frame();

@@ -77,16 +77,19 @@ void DropEmitter::report_state(nlohmann::json& state) const {
   state["liquid"].push_back({{"kind", kind().name}, {"cnt", cnt}, {"iCnt", list.iCnt()}});
 }
 
-void GeyserDrops::on_create() {
-  const GeyserRoom r = geyser_room(game().room_name());
+void GeyserEmitter::apply_room(const GeyserRoom& r, int first_category) {
   geyser_force = r.geyser_force;
   geyser_angle = r.geyser_angle;
   geyser_angle1 = r.geyser_angle1;
   geyser_enable = r.spouting ? 1 : 0;
   period = r.period;
   max_water_drops = kMaxWaterDrops;
-  mouths = {Mouth{r.mouth, {geyser_angle, geyser_force}, 1}};
+  mouths = {Mouth{r.mouth, {geyser_angle, geyser_force}, first_category}};
   if (r.second_geyser) mouths.push_back(Mouth{kSecondMouth, {geyser_angle1, geyser_force}, 1});
+}
+
+void GeyserDrops::on_create() {
+  apply_room(geyser_room(game().room_name()), 1);
   set_up("gayser_drop_cntrl", *liquid_settings_of("gayser_drop_cntrl"), interval);
 }
 
@@ -97,14 +100,8 @@ void GeyserDrops::on_draw(int view) {
 
 void GeyserWindDrops::on_create() {
   const GeyserRoom r = geyser_wind_room(game().room_name());
-  geyser_force = r.geyser_force;
-  geyser_angle = r.geyser_angle;
-  geyser_angle1 = r.geyser_angle1;
-  geyser_enable = r.spouting ? 1 : 0;
-  period = r.period;
   // The first geyser's drops are of category 2, the second's of category 1.
-  mouths = {Mouth{r.mouth, {geyser_angle, geyser_force}, 2}};
-  if (r.second_geyser) mouths.push_back(Mouth{kSecondMouth, {geyser_angle1, geyser_force}, 1});
+  apply_room(r, 2);
   set_up("gayser_drop_plus_wind_cntrl", *liquid_settings_of("gayser_drop_plus_wind_cntrl"), interval);
   if (r.fan) {
     fan_enable = 1;

@@ -57,21 +57,29 @@ class DropEmitter : public Entity, public LiquidCount {
   std::unique_ptr<LiquidRenderer> renderer_;
 };
 
+// The geyser members: a room's settings, its mouths and its rhythm.
+class GeyserEmitter : public DropEmitter {
+ public:
+  float geyser_force = -300, geyser_angle = 0, geyser_angle1 = 0;
+
+ protected:
+  // Takes the room's settings; the first geyser's drops get `first_category`, the second's 1.
+  void apply_room(const GeyserRoom& r, int first_category);
+};
+
 // `gayser_drop_cntrl`: the geysers and taps of the main levels, counted in the catch box.
-class GeyserDrops : public DropEmitter {
+class GeyserDrops : public GeyserEmitter {
  public:
   void on_create() override;
   void on_draw(int view) override;
-  float geyser_force = -300, geyser_angle = 5, geyser_angle1 = 0;
 };
 
 // `gayser_drop_plus_wind_cntrl`: the geysers of the rover rooms; not counted. In the rooms
 // with a fan, `fan_enable` and the wind timer belong to the fan switch.
-class GeyserWindDrops : public DropEmitter {
+class GeyserWindDrops : public GeyserEmitter {
  public:
   void on_create() override;
   void on_draw(int view) override;
-  float geyser_force = -300, geyser_angle = 30, geyser_angle1 = 0;
   int fan_enable = 0;
 };
 

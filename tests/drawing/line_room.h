@@ -8,6 +8,7 @@
 #include <string>
 
 #include "drawing/line_builder.h"
+#include "platform/headless.h"
 #include "drawing/line_points.h"
 #include "drawing/line_recorder.h"
 #include "platform/audio.h"
@@ -23,20 +24,9 @@ class LineRoom {
  public:
   explicit LineRoom(const std::string& room_file = std::string(DRIZZLEPOT_CONTENT_DIR) +
                                                    "/rooms/room_line_test.json") {
-    static bool sdl = [] {
-      setenv("SDL_VIDEODRIVER", "dummy", 0);
-      setenv("SDL_AUDIODRIVER", "dummy", 0);
-      return SDL_Init(0) == 0;
-    }();
-    (void)sdl;
-    char tmpl[] = "/tmp/drizzlepot-line-XXXXXX";
-    data_dir_ = mkdtemp(tmpl);
-    GameOptions o;
-    o.content_dir = DRIZZLEPOT_CONTENT_DIR;
-    o.data_dir = data_dir_;
-    o.headless = true;
-    o.extra_room_file = room_file;
-    game = std::make_unique<Game>(o, game_registrars());
+    init_headless_sdl();
+    data_dir_ = make_temp_dir("drizzlepot-line");
+    game = std::make_unique<Game>(headless_options(data_dir_, {}, room_file), game_registrars());
     if (game->ok()) game->start();
   }
   ~LineRoom() {
