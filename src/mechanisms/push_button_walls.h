@@ -5,8 +5,8 @@
 // flips it. The button shows frame 1 while its walls travel, frame 0 once they have arrived.
 #pragma once
 
-#include "mechanisms/track_walls.h"
 #include "mechanisms/room_control.h"
+#include "mechanisms/track_walls.h"
 #include "platform/entity.h"
 #include "platform/globals.h"
 
@@ -29,6 +29,7 @@ class PushButton : public RoomControl {
  public:
   void on_create() override;
   void on_press(MouseButton b) override;
+
  protected:
   explicit PushButton(const PushTrack& track) : track_(track) {}
 

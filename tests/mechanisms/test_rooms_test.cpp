@@ -156,6 +156,9 @@ TEST_P(TestRoom, ShowsItsMechanismsWorkingWithWater) {
   const RoomCase& c = GetParam();
   Harness h(c.room);
   ASSERT_TRUE(h.game->ok()) << h.game->error();
+  // The content check looks at the rooms of the order only.
+  for (const InstanceDef& def : h.game->room().instances)
+    EXPECT_NE(h.game->kinds().find(def.kind), nullptr) << c.room << ":" << def.line << " " << def.kind;
   ASSERT_NE(water(h), nullptr);
   EXPECT_GT(water(h)->list.iCnt(), 100) << "the room starts with its basin full";
   c.play(h);
