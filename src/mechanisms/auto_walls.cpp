@@ -17,8 +17,8 @@ constexpr float kHorizontalForce = 5000;
 constexpr float kVerticalForce = 60000;
 constexpr float kLoopHorizontalForce = 50000;
 
-constexpr TrackSpec kShiftAutoTrack{PinPlace::Bottom, kHorizontalAxis, kTrackLimit, kHorizontalForce};
-constexpr TrackSpec kUpDownAutoTrack{PinPlace::Bottom, kVerticalAxis, kTrackLimit, kVerticalForce};
+constexpr TrackLayout kShiftAutoTrack{PinPlace::Bottom, kHorizontalAxis, kTrackLimit, kHorizontalForce};
+constexpr TrackLayout kUpDownAutoTrack{PinPlace::Bottom, kVerticalAxis, kTrackLimit, kVerticalForce};
 
 // Rooms whose automatic walls are already moving when the level starts.
 constexpr std::array<std::string_view, 2> kShiftAutoMovingRooms{"room_Drizzlepot5_03", "room_Drizzlepot5_07"};

@@ -48,13 +48,13 @@ class ReversingAutoWall : public AutoWall {
   int direction = 0;  // 0: the next reversal goes to -5; 1: to +5
 
  protected:
-  ReversingAutoWall(const TrackSpec& track, int lamp_forward, int lamp_back, int lamp_at_rest)
+  ReversingAutoWall(const TrackLayout& track, int lamp_forward, int lamp_back, int lamp_at_rest)
       : track_(track), lamp_forward_(lamp_forward), lamp_back_(lamp_back), lamp_at_rest_(lamp_at_rest) {}
   // The speed at the level's start, by the room table.
   virtual float start_speed() const = 0;
 
  private:
-  TrackSpec track_;
+  TrackLayout track_;
   int lamp_forward_, lamp_back_, lamp_at_rest_;
 };
 

@@ -23,8 +23,8 @@ constexpr float kTrackLimit = 160;
 constexpr float kFollowFrames = 3;
 constexpr float kMaxTurn = 8;  // radians per second
 
-constexpr TrackSpec kStickShiftTrack{PinPlace::LeftEdge, kHorizontalAxis, kTrackLimit, 5000};
-constexpr TrackSpec kStickUpDownTrack{PinPlace::LeftEdge, kVerticalAxis, kTrackLimit, 60000};
+constexpr TrackLayout kStickShiftTrack{PinPlace::LeftEdge, kHorizontalAxis, kTrackLimit, 5000};
+constexpr TrackLayout kStickUpDownTrack{PinPlace::LeftEdge, kVerticalAxis, kTrackLimit, 60000};
 
 // The angle in (-pi, pi] equal to `a` modulo a full turn.
 float wrapped(float a) {

@@ -40,10 +40,10 @@ class StickDrivenWall : public TrackWall {
   float previous_angle = 0;
 
  protected:
-  explicit StickDrivenWall(const TrackSpec& track) : track_(track) {}
+  explicit StickDrivenWall(const TrackLayout& track) : track_(track) {}
 
  private:
-  TrackSpec track_;
+  TrackLayout track_;
 };
 
 class StickShiftWall : public StickDrivenWall {

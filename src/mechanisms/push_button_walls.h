@@ -22,7 +22,7 @@ struct PushTrack {
   const char* wall_kind;
   const char* button_kind;
   int Globals::*flag;
-  TrackSpec track;
+  TrackLayout track;
 };
 
 class PushButton : public RoomControl {

@@ -9,8 +9,8 @@ namespace dp {
 namespace {
 
 constexpr float kBottomEdge = 768;  // the lower edge of a main level's room
-constexpr TrackSpec kShiftWallTrack{PinPlace::LeftEdge, kHorizontalAxis, 160, 5000};
-constexpr TrackSpec kUpDownWallTrack{PinPlace::TopEdge, kVerticalAxis, 160, 60000};
+constexpr TrackLayout kShiftWallTrack{PinPlace::LeftEdge, kHorizontalAxis, 160, 5000};
+constexpr TrackLayout kUpDownWallTrack{PinPlace::TopEdge, kVerticalAxis, 160, 60000};
 
 }  // namespace
 
@@ -23,9 +23,9 @@ void TrackWall::set_max_force(float force) { game().physics().set_max_motor_forc
 
 float TrackWall::translation() const { return game().physics().joint_translation(jprism1); }
 
-void TrackWall::make_track(const TrackSpec& spec, float speed) {
+void TrackWall::make_track(const TrackLayout& layout, float speed) {
   Vec2 at;
-  switch (spec.pin) {
+  switch (layout.pin) {
     case PinPlace::LeftEdge: at = {0, y()}; break;
     case PinPlace::TopEdge: at = {x(), 0}; break;
     case PinPlace::Bottom: at = {x(), kBottomEdge}; break;
@@ -35,7 +35,7 @@ void TrackWall::make_track(const TrackSpec& spec, float speed) {
   pin->visible = false;
   i1 = pin->id();
   motor_speed = speed;
-  jprism1 = join_to_pin(spec.axis, spec.limit, spec.max_force, speed);
+  jprism1 = join_to_pin(layout.axis, layout.limit, layout.max_force, speed);
 }
 
 int TrackWall::join_to_pin(Vec2 axis, float limit, float max_force, float speed) {

@@ -25,7 +25,7 @@ enum class PinPlace {
   Bottom,    // (x, 768)
 };
 
-struct TrackSpec {
+struct TrackLayout {
   PinPlace pin;
   Vec2 axis;
   float limit;      // the translation runs from -limit to +limit
@@ -46,8 +46,8 @@ class TrackWall : public Entity {
   float translation() const;
 
  protected:
-  // Creates the pin of the spec and the track joint, motor at `speed`.
-  void make_track(const TrackSpec& spec, float speed);
+  // Creates the pin of the layout and the track joint, motor at `speed`.
+  void make_track(const TrackLayout& layout, float speed);
   // A track joint anew from the pin, measured from where the wall stands.
   int join_to_pin(Vec2 axis, float limit, float max_force, float speed);
 };
