@@ -18,11 +18,11 @@ void resize_all(int n, V&... v) {
 }  // namespace
 
 void ParticleStore::reserve(int n) {
-  reserve_all(n, x, y, vx, vy, x0, y0, rest, rest_near, flags, r, g, b, alpha, category, group, handle);
+  reserve_all(n, x, y, vx, vy, x0, y0, flags, r, g, b, alpha, category, group, handle);
 }
 
 void ParticleStore::clear() {
-  clear_all(x, y, vx, vy, x0, y0, rest, rest_near, flags, r, g, b, alpha, category, group, handle);
+  clear_all(x, y, vx, vy, x0, y0, flags, r, g, b, alpha, category, group, handle);
 }
 
 int ParticleStore::push(float px, float py, float pvx, float pvy, uint32_t pflags, uint8_t pr,
@@ -34,8 +34,6 @@ int ParticleStore::push(float px, float py, float pvx, float pvy, uint32_t pflag
   vy.push_back(pvy);
   x0.push_back(px);
   y0.push_back(py);
-  rest.push_back(-1.f);
-  rest_near.push_back(0.f);
   flags.push_back(pflags);
   r.push_back(pr);
   g.push_back(pg);
@@ -55,14 +53,13 @@ int ParticleStore::compact(const std::vector<uint8_t>& keep, std::vector<int32_t
     if (!keep[static_cast<size_t>(i)]) continue;
     old_to_new[static_cast<size_t>(i)] = w;
     if (w != i) {
-      x[w] = x[i]; y[w] = y[i]; vx[w] = vx[i]; vy[w] = vy[i]; x0[w] = x0[i]; y0[w] = y0[i]; rest[w] = rest[i];
-      rest_near[w] = rest_near[i];
+      x[w] = x[i]; y[w] = y[i]; vx[w] = vx[i]; vy[w] = vy[i]; x0[w] = x0[i]; y0[w] = y0[i];
       flags[w] = flags[i]; r[w] = r[i]; g[w] = g[i]; b[w] = b[i]; alpha[w] = alpha[i];
       category[w] = category[i]; group[w] = group[i]; handle[w] = handle[i];
     }
     ++w;
   }
-  resize_all(w, x, y, vx, vy, x0, y0, rest, rest_near, flags, r, g, b, alpha, category, group, handle);
+  resize_all(w, x, y, vx, vy, x0, y0, flags, r, g, b, alpha, category, group, handle);
   return w;
 }
 

@@ -16,8 +16,6 @@ struct ParticleStore {
   std::vector<float> x, y;          // position, room px
   std::vector<float> vx, vy;        // velocity, px/s
   std::vector<float> x0, y0;        // position at the start of the current step
-  std::vector<float> rest;          // the particle's own rest density, -1 until first measured
-  std::vector<float> rest_near;     // near density it bears without pushing
   std::vector<uint32_t> flags;
   std::vector<uint8_t> r, g, b;
   std::vector<float> alpha;

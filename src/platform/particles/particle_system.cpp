@@ -2,19 +2,24 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "platform/units.h"
 
 namespace dp::particles {
 
 namespace {
-// No particle moves faster than this many interaction radii per step: a guard against
-// numbers running away, far above the 1500 px/s of the fastest stream (at r = 8).
-constexpr float kMaxRadiiPerStep = 2.f;
-// Speed (px/s) below which a particle counts as at rest; see the end of step().
-constexpr float kRestSpeed = 1.5f;
+// No particle moves faster than this many support radii per step (5760 px/s at r = 8): a guard
+// against numbers running away, far above the fastest stream of the game.
+constexpr float kMaxRadiiPerStep = 3.f;
+// Water counts as settled once no particle is pressed more than this over its density.
+constexpr float kSettledDensity = 0.03f;
 // Fraction of the way to its shape that an elastic group's particle goes each step.
 constexpr float kElasticPull = 0.2f;
+// Kinds the pair search gives pairs that involve wall samples.
+constexpr int kKindWall = 254;        // particle and sample
+constexpr int kKindSamples = 255;     // two samples
 }  // namespace
 
 ParticleSystem::ParticleSystem(b2World& world) : world_(world) {
@@ -22,11 +27,8 @@ ParticleSystem::ParticleSystem(b2World& world) : world_(world) {
 }
 
 void ParticleSystem::apply_settings(const Settings& settings) {
-  // Particles already there measure their rest densities afresh at the new size.
-  if (settings.radius != settings_.radius) std::fill(store_.rest.begin(), store_.rest.end(), -1.f);
   settings_ = settings;
   fluid_ = make_fluid_params(settings);
-  candidates_stale_ = true;
 }
 
 int ParticleSystem::index_of(ParticleHandle h) const {
@@ -44,7 +46,6 @@ ParticleHandle ParticleSystem::add_particle(const ParticleDef& def, int32_t grou
                             def.g, def.b, def.alpha, def.category, group, h);
   index_of_handle_.push_back(i);
   ++live_count_;
-  candidates_stale_ = true;
   return h;
 }
 
@@ -120,7 +121,6 @@ void ParticleSystem::set_position(ParticleHandle h, float x, float y) {
   if (i < 0) return;
   store_.x[i] = store_.x0[i] = x;
   store_.y[i] = store_.y0[i] = y;
-  candidates_stale_ = true;
 }
 
 void ParticleSystem::set_velocity(ParticleHandle h, float vx, float vy) {
@@ -284,204 +284,233 @@ void ParticleSystem::remove_dead() {
   for (int i = 0; i < store_.size(); ++i)
     index_of_handle_[static_cast<size_t>(store_.handle[i])] = i;
   springs_.remap(old_to_new_);
-  // Last step's pairs, used for this step's viscosity, follow the new indices.
-  int w = 0;
-  for (int k = 0; k < pairs_.size(); ++k) {
-    const int32_t a = old_to_new_[static_cast<size_t>(pairs_.a[k])];
-    const int32_t b = old_to_new_[static_cast<size_t>(pairs_.b[k])];
-    if (a < 0 || b < 0) continue;
-    pairs_.a[w] = a; pairs_.b[w] = b; pairs_.w[w] = pairs_.w[k];
-    pairs_.nx[w] = pairs_.nx[k]; pairs_.ny[w] = pairs_.ny[k]; pairs_.kind[w] = pairs_.kind[k];
-    ++w;
-  }
-  pairs_.count = w;
 }
 
 void ParticleSystem::find_pairs() {
   const int n = store_.size();
-  const float skin = 0.0625f * fluid_.h;
-  // How far has any particle come from where the candidates were found?
-  float moved2 = 0;
-  if (!candidates_stale_ && static_cast<int>(found_x_.size()) == n) {
-    for (int i = 0; i < n; ++i) {
-      const float dx = store_.x[i] - found_x_[i], dy = store_.y[i] - found_y_[i];
-      moved2 = std::max(moved2, dx * dx + dy * dy);
-    }
-  } else {
-    candidates_stale_ = true;
-  }
-  if (candidates_stale_ || moved2 > 0.25f * skin * skin) {
-    group_mode_.resize(groups_.size());
-    for (size_t g = 0; g < groups_.size(); ++g)
-      group_mode_[g] =
-          static_cast<uint8_t>((groups_[g].rigid() ? 1 : 0) | (groups_[g].solid() ? 2 : 0));
-    const uint32_t* flags = store_.flags.data();
-    const int32_t* group = store_.group.data();
-    const uint8_t* mode = group_mode_.data();
-    auto accept = [&](int i, int j) -> int {
-      const uint32_t fi = flags[i], fj = flags[j];
-      if (fi & fj & kWall) return -1;
-      const int32_t gi = group[i], gj = group[j];
-      if (gi == gj && gi >= 0 && (mode[gi] & 1)) return -1;  // one rigid piece
-      const bool apart =
-          gi != gj && ((gi >= 0 && (mode[gi] & 2)) || (gj >= 0 && (mode[gj] & 2)));
-      int kind = 0;
-      if (apart) kind |= kPairNoCohesion | kPairSeparate;
-      if ((fi | fj) & kPowder) kind |= kPairNoCohesion;
-      if (((fi | fj) & kTensile) && !(kind & kPairNoCohesion)) kind |= kPairTensile;
-      if (!apart && (fi & fj & kViscous)) kind |= kPairViscous;
-      if (!apart && (fi & fj & kColorMixing)) kind |= kPairMixColour;
-      if (fi & fj & kPowder) kind |= kPairGranular;
-      return kind;
-    };
-    grid_.build(store_.x.data(), store_.y.data(), n, fluid_.h + skin);
-    grid_.find_pairs(store_.x.data(), store_.y.data(), fluid_.h + skin, accept, candidates_);
-    found_x_.assign(store_.x.begin(), store_.x.end());
-    found_y_.assign(store_.y.begin(), store_.y.end());
-    candidates_stale_ = false;
-    moved2 = 0;
-  }
+  const int nb = samples_.size();
+  all_x_.resize(static_cast<size_t>(n + nb));
+  all_y_.resize(static_cast<size_t>(n + nb));
+  std::copy(store_.x.begin(), store_.x.end(), all_x_.begin());
+  std::copy(store_.y.begin(), store_.y.end(), all_y_.begin());
+  std::copy(samples_.x.begin(), samples_.x.end(), all_x_.begin() + n);
+  std::copy(samples_.y.begin(), samples_.y.end(), all_y_.begin() + n);
 
-  // This step's pairs: the candidates now closer than h.
-  const int m = candidates_.size();
-  pairs_.clear();
-  pairs_.ensure(m + 1);
-  const float h = fluid_.h, h2 = h * h, inv_h = 1.f / h;
-  const float* __restrict x = store_.x.data();
-  const float* __restrict y = store_.y.data();
-  const int32_t* __restrict ca = candidates_.a.data();
-  const int32_t* __restrict cb = candidates_.b.data();
-  const uint8_t* __restrict ck = candidates_.kind.data();
-  int32_t* __restrict oa = pairs_.a.data();
-  int32_t* __restrict ob = pairs_.b.data();
-  float* __restrict ow = pairs_.w.data();
-  float* __restrict onx = pairs_.nx.data();
-  float* __restrict ony = pairs_.ny.data();
-  uint8_t* __restrict ok = pairs_.kind.data();
-  int count = 0;
-  for (int k = 0; k < m; ++k) {
-    const int a = ca[k], b = cb[k];
-    const float dx = x[b] - x[a], dy = y[b] - y[a];
-    const float d2 = dx * dx + dy * dy;
-    if (d2 >= h2) continue;
-    const float d = std::sqrt(d2);
-    float nx = 0, ny = 1;  // coincident particles: push them apart vertically
-    if (d > 1e-6f) {
-      const float inv = 1.f / d;
-      nx = dx * inv;
-      ny = dy * inv;
-    }
-    oa[count] = a;
-    ob[count] = b;
-    ow[count] = 1.f - d * inv_h;
-    onx[count] = nx;
-    ony[count] = ny;
-    ok[count] = ck[k];
-    ++count;
+  group_mode_.resize(groups_.size());
+  for (size_t g = 0; g < groups_.size(); ++g) {
+    const GroupRecord& gr = groups_[g];
+    group_mode_[g] = static_cast<uint8_t>((gr.rigid() ? 1 : 0) | (gr.solid() ? 2 : 0) |
+                                          ((gr.flags & (kSpring | kElastic)) ? 4 : 0));
   }
-  pairs_.count = count;
+  const uint32_t* flags = store_.flags.data();
+  const int32_t* group = store_.group.data();
+  const uint8_t* mode = group_mode_.data();
+  auto accept = [&](int i, int j) -> int {
+    const bool si = i >= n, sj = j >= n;
+    if (si || sj) {
+      if (si && sj) return kKindSamples;
+      const int p = si ? j : i;
+      return (flags[p] & kWall) ? -1 : kKindWall;
+    }
+    const uint32_t fi = flags[i], fj = flags[j];
+    if (fi & fj & kWall) return -1;
+    const int32_t gi = group[i], gj = group[j];
+    int kind = 0;
+    if (gi == gj && gi >= 0) {
+      if (mode[gi] & 1) return -1;  // one rigid piece
+      if (mode[gi] & 4) kind |= kPairNoDensity;
+    }
+    const bool apart = gi != gj && ((gi >= 0 && (mode[gi] & 2)) || (gj >= 0 && (mode[gj] & 2)));
+    if (apart) kind |= kPairNoCohesion | kPairSeparate;
+    if ((fi | fj) & kPowder) kind |= kPairNoCohesion;
+    if (((fi | fj) & kTensile) && !(kind & kPairNoCohesion)) kind |= kPairTensile;
+    if (!apart && (fi & fj & kViscous)) kind |= kPairViscous;
+    if (!apart && (fi & fj & kColorMixing)) kind |= kPairMixColour;
+    if (fi & fj & kPowder) kind |= kPairGranular;
+    return kind;
+  };
+  static const float skin = std::getenv("DP_SKIN") ? std::atof(std::getenv("DP_SKIN")) : 0.f;
+  const float h = fluid_.kernel.h * (1.f + skin);
+  grid_.build(all_x_.data(), all_y_.data(), n + nb, h);
+  grid_.find_pairs(all_x_.data(), all_y_.data(), h, accept, found_);
+
+  pairs_.clear();
+  wall_pairs_.clear();
+  sample_pairs_ = 0;
+  pairs_.ensure(found_.size());
+  for (int k = 0; k < found_.size(); ++k) {
+    const int a = found_.a[static_cast<size_t>(k)], b = found_.b[static_cast<size_t>(k)];
+    const int kind = found_.kind[static_cast<size_t>(k)];
+    if (kind == kKindSamples) {
+      if (static_cast<int>(sample_a_.size()) <= sample_pairs_) {
+        grow(sample_a_, sample_pairs_ + 1);
+        grow(sample_b_, sample_pairs_ + 1);
+      }
+      sample_a_[static_cast<size_t>(sample_pairs_)] = a - n;
+      sample_b_[static_cast<size_t>(sample_pairs_)] = b - n;
+      ++sample_pairs_;
+    } else if (kind == kKindWall) {
+      if (a < n) wall_pairs_.add(a, b - n);
+      else wall_pairs_.add(b, a - n);
+    } else {
+      pairs_.add(a, b, static_cast<uint8_t>(kind));
+    }
+  }
+  weigh_samples(samples_, sample_a_, sample_b_, sample_pairs_, fluid_);
 }
 
-void ParticleSystem::step(float dt) {
+void ParticleSystem::place_rigid_groups() {
+  for (GroupRecord& gr : groups_) {
+    if (!gr.alive || !gr.rigid() || gr.handles.empty()) continue;
+    match_rigid(store_, gr, index_of_handle_);
+  }
+}
+
+void ParticleSystem::give_bodies_the_wall_pushes(float dt) {
+  // A sample pushed the water by `push`: its body takes the opposite momentum, at the sample.
+  const float k = fluid_.particle_mass / dt;
+  for (int i = 0; i < samples_.size(); ++i) {
+    BodyState& b = shapes_.bodies[static_cast<size_t>(samples_.body[static_cast<size_t>(i)])];
+    if (!b.dynamic) continue;
+    const float jx = -k * px_to_m(samples_.push_x[static_cast<size_t>(i)]);
+    const float jy = -k * px_to_m(samples_.push_y[static_cast<size_t>(i)]);
+    b.jx += jx;
+    b.jy += jy;
+    b.jw += px_to_m(samples_.x[static_cast<size_t>(i)] - b.centre_x) * jy -
+            px_to_m(samples_.y[static_cast<size_t>(i)] - b.centre_y) * jx;
+  }
+}
+
+void ParticleSystem::step(float dt) { run_step(dt, false); }
+
+int ParticleSystem::settle(int max_steps, float rest_speed, float dt) {
+  if (!(dt > 0.f)) return 0;
+  // Each step starts from rest, so the water's pressing-apart becomes motion, never speed:
+  // a fill twice as dense as water grows to its volume without being thrown. It is done when
+  // nothing is pressed together much any more and the water moves, on the whole, slower than
+  // rest_speed (the last particles of a surface may still creep into place).
+  const float limit = rest_speed * dt;
+  int steps = 0;
+  while (steps < max_steps) {
+    for (int i = 0; i < store_.size(); ++i) store_.vx[i] = store_.vy[i] = 0.f;
+    run_step(dt, true);
+    ++steps;
+    double moved = 0;
+    float pressed = 0;
+    for (int i = 0; i < store_.size(); ++i)
+      moved += std::hypot(store_.x[i] - store_.x0[i], store_.y[i] - store_.y0[i]);
+    moved /= std::max(1, store_.size());
+    for (float rho : density_scratch_.rho) pressed = std::max(pressed, rho * fluid_.area - 1.f);
+    if (moved < limit && pressed < kSettledDensity) break;
+  }
+  // Then free, but damped, steps: the water flows the last of the way to level and whatever
+  // slosh that starts is taken out.
+  static const int damped_steps = std::getenv("DP_DSTEPS") ? std::atoi(std::getenv("DP_DSTEPS")) : 0;
+  static const float damping = std::getenv("DP_DAMP") ? std::atof(std::getenv("DP_DAMP")) : 0.9f;
+  for (int k = 0; k < damped_steps && steps < max_steps; ++k) {
+    run_step(dt, true);
+    ++steps;
+    for (int i = 0; i < store_.size(); ++i) {
+      store_.vx[i] *= damping;
+      store_.vy[i] *= damping;
+    }
+  }
+  for (int i = 0; i < store_.size(); ++i) store_.vx[i] = store_.vy[i] = 0.f;
+  return steps;
+}
+
+void ParticleSystem::run_step(float dt, bool held) {
   if (!(dt > 0.f)) return;
   remove_dead();
   const int n = store_.size();
-  if (n == 0) {
-    pairs_.clear();
-    return;
-  }
+  pairs_.clear();
+  wall_pairs_.clear();
+  if (n == 0) return;
   ParticleStore& s = store_;
   const b2Vec2 g_world = world_.GetGravity();
   const float gx = m_to_px(g_world.x) * settings_.gravity_scale;
   const float gy = m_to_px(g_world.y) * settings_.gravity_scale;
+  const float h = fluid_.kernel.h;
 
-  // 1. Gravity, then damping and viscosity along last step's pairs.
+  // 1. Gravity and the prediction, taken through the bodies.
+  float lo_x = 1e30f, lo_y = 1e30f, hi_x = -1e30f, hi_y = -1e30f;
   for (int i = 0; i < n; ++i) {
-    const float on = (s.flags[i] & kWall) ? 0.f : 1.f;
-    s.vx[i] += on * gx * dt;
-    s.vy[i] += on * gy * dt;
+    const bool wall = (s.flags[i] & kWall) != 0;
+    if (!wall) {
+      s.vx[i] += gx * dt;
+      s.vy[i] += gy * dt;
+    }
+    const float qx = s.x[i] + s.vx[i] * dt, qy = s.y[i] + s.vy[i] * dt;
+    lo_x = std::min(lo_x, std::min(s.x[i], qx));
+    lo_y = std::min(lo_y, std::min(s.y[i], qy));
+    hi_x = std::max(hi_x, std::max(s.x[i], qx));
+    hi_y = std::max(hi_y, std::max(s.y[i], qy));
   }
-  apply_viscosity(s, pairs_, fluid_, dt, fluid_scratch_);
-
-  // 2. Prediction: every particle moves with its velocity (walls have none).
+  // Corrections move a particle by at most iterations * max_move beyond its prediction.
+  const float reach = h + static_cast<float>(fluid_.iterations) * fluid_.max_move + 2.f;
+  shapes_.gather(world_, lo_x - reach, lo_y - reach, hi_x + reach, hi_y + reach, dt, held);
+  collider_.begin(fluid_.particle_mass, dt, fluid_.radius);
+  safe_x_.resize(static_cast<size_t>(n));
+  safe_y_.resize(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) {
     s.x0[i] = s.x[i];
     s.y0[i] = s.y[i];
-    s.x[i] += s.vx[i] * dt;
-    s.y[i] += s.vy[i] * dt;
+    if (!(s.flags[i] & kWall)) {
+      float qx = s.x[i] + s.vx[i] * dt, qy = s.y[i] + s.vy[i] * dt;
+      if (!shapes_.shapes.empty()) collider_.predict(shapes_, s.x[i], s.y[i], qx, qy);
+      s.x[i] = qx;
+      s.y[i] = qy;
+    }
+    safe_x_[static_cast<size_t>(i)] = s.x[i];
+    safe_y_[static_cast<size_t>(i)] = s.y[i];
   }
 
-  // 3. Neighbours at the predicted positions; springs, density relaxation, elastic shapes.
+  // 2. Pairs at the predicted positions, with the wall samples of the bodies near the water.
+  samples_.build(shapes_, fluid_.sample_spacing, lo_x - reach, lo_y - reach,
+                 hi_x + reach, hi_y + reach);
   find_pairs();
-  // Two passes over the springs: a soft body stays soft but does not sag.
-  solve_springs(s, springs_);
-  solve_springs(s, springs_);
-  relax_density(s, pairs_, fluid_, dt, fluid_scratch_);
+
+  // 3. Springs and density constraints; elastic bodies pulled towards their shape.
+  for (int it = 0; it < fluid_.iterations; ++it) {
+    if (springs_.size() > 0) solve_springs(s, springs_);
+    solve_density(s, pairs_, wall_pairs_, samples_, fluid_, density_scratch_);
+  }
   for (GroupRecord& gr : groups_) {
     if (gr.alive && !gr.rigid() && (gr.flags & kElastic))
       match_soft(s, gr, index_of_handle_, kElasticPull * gr.strength);
   }
+  place_rigid_groups();
 
-  // 4. Rigid bodies of the world: continuous collision, push-out, reaction impulses.
-  ContactParams cp;
-  cp.radius_px = fluid_.radius;
-  cp.particle_mass = fluid_.particle_mass;
-  cp.dt = dt;
-  cp.grid_x = found_x_.data();
-  cp.grid_y = found_y_.data();
-  // Rigid groups first take the pose that best fits where the liquid left their particles;
-  // contacts then move each group as one piece, and its particles are set from the pose.
-  rigid_.poses.clear();
-  bool any_rigid = false;
-  for (GroupRecord& gr : groups_) {
-    if (!gr.alive || !gr.rigid() || gr.handles.empty()) continue;
-    if (!any_rigid) {
-      rigid_.slot.assign(static_cast<size_t>(n), -1);
-      rigid_.lx.resize(static_cast<size_t>(n));
-      rigid_.ly.resize(static_cast<size_t>(n));
-      any_rigid = true;
-    }
-    match_rigid(s, gr, index_of_handle_);
-    RigidPose pose;
-    pose.cx = gr.cx;
-    pose.cy = gr.cy;
-    pose.angle = gr.angle;
-    float inertia = 0;
-    for (size_t k = 0; k < gr.handles.size(); ++k) {
-      const int i = index_of_handle_[static_cast<size_t>(gr.handles[k])];
-      rigid_.slot[static_cast<size_t>(i)] = static_cast<int32_t>(rigid_.poses.size());
-      rigid_.lx[static_cast<size_t>(i)] = gr.local_x[k];
-      rigid_.ly[static_cast<size_t>(i)] = gr.local_y[k];
-      inertia += gr.local_x[k] * gr.local_x[k] + gr.local_y[k] * gr.local_y[k];
-    }
-    pose.inv_count = 1.f / static_cast<float>(gr.handles.size());
-    pose.inv_inertia = inertia > 0 ? 1.f / inertia : 0.f;
-    rigid_.poses.push_back(pose);
-  }
-  if (!any_rigid) rigid_.slot.clear();
-  contacts_.solve(world_, s, grid_, cp, rigid_);
-  if (any_rigid) {
-    int slot = 0;
-    for (GroupRecord& gr : groups_) {
-      if (!gr.alive || !gr.rigid() || gr.handles.empty()) continue;
-      const RigidPose& pose = rigid_.poses[static_cast<size_t>(slot++)];
-      gr.cx = pose.cx;
-      gr.cy = pose.cy;
-      gr.angle = pose.angle;
-      for (ParticleHandle h : gr.handles) {
-        const int i = index_of_handle_[static_cast<size_t>(h)];
-        rigid_.place(i, s.x[i], s.y[i]);
+  // 4. The corrections taken through the bodies. Rigid groups then take the pose that best
+  //    fits where the bodies left their particles, and that pose is taken through them again.
+  if (!shapes_.shapes.empty()) {
+    for (int i = 0; i < n; ++i)
+      if (!(s.flags[i] & kWall))
+        collider_.finish(shapes_, safe_x_[static_cast<size_t>(i)], safe_y_[static_cast<size_t>(i)],
+                         s.x[i], s.y[i]);
+    bool any_rigid = false;
+    for (const GroupRecord& gr : groups_) any_rigid |= gr.alive && gr.rigid();
+    if (any_rigid) {
+      place_rigid_groups();
+      for (const GroupRecord& gr : groups_) {
+        if (!gr.alive || !gr.rigid()) continue;
+        for (ParticleHandle hd : gr.handles) {
+          const int i = index_of_handle_[static_cast<size_t>(hd)];
+          collider_.finish(shapes_, safe_x_[static_cast<size_t>(i)], safe_y_[static_cast<size_t>(i)],
+                           s.x[i], s.y[i]);
+        }
       }
     }
   }
 
-  // 6. Velocities from the step's displacement; colours.
+  // 5. Velocities from the step's displacement, then viscosity and colours.
   const float inv_dt = 1.f / dt;
-  const float max_speed = kMaxRadiiPerStep * fluid_.h * inv_dt;
+  const float max_speed = kMaxRadiiPerStep * h * inv_dt;
   for (int i = 0; i < n; ++i) {
     if (s.flags[i] & kWall) {
       s.x[i] = s.x0[i];
       s.y[i] = s.y0[i];
+      s.vx[i] = s.vy[i] = 0.f;
       continue;
     }
     float vx = (s.x[i] - s.x0[i]) * inv_dt, vy = (s.y[i] - s.y0[i]) * inv_dt;
@@ -491,17 +520,19 @@ void ParticleSystem::step(float dt) {
       vx *= k;
       vy *= k;
     }
-    // Still water stays still: a particle slower than kRestSpeed loses half its speed, so the
-    // last creeping of a settled body dies out instead of wandering on. Any real flow is far
-    // faster.
-    if (sp2 < kRestSpeed * kRestSpeed) {
-      vx *= 0.5f;
-      vy *= 0.5f;
-    }
     s.vx[i] = vx;
     s.vy[i] = vy;
   }
+  project_velocities(s, pairs_, wall_pairs_, samples_, fluid_, dt, density_scratch_);
+  apply_viscosity(s, pairs_, wall_pairs_, samples_, fluid_, dt, viscosity_scratch_);
   mix_colours(s, pairs_);
+
+  // 6. The bodies take what the water did to them.
+  if (!held) {
+    give_bodies_the_wall_pushes(dt);
+    shapes_.apply_impulses();
+    shapes_.remember_poses(world_);
+  }
 }
 
 void ParticleSystem::gather(uint32_t mask, int category, std::vector<float>& xy) const {
@@ -540,7 +571,8 @@ void ParticleSystem::clear() {
   groups_.clear();
   springs_.clear();
   pairs_.clear();
-  candidates_stale_ = true;
+  wall_pairs_.clear();
+  shapes_.forget_poses();
 }
 
 }  // namespace dp::particles

@@ -1,6 +1,16 @@
 // The particle liquid: thousands of small particles that live in the same Box2D world as the
 // rigid bodies, stepped once per frame right after b2World::Step.
 //
+// One step (after the rigid bodies have moved):
+//   1. gravity, and the prediction p + v dt taken through the bodies (collision.h), so that
+//      moving bodies carry the water in their way;
+//   2. the pairs of particles and of particles with wall samples (boundary_samples.h);
+//   3. a few iterations of springs and density constraints (density_constraints.h): the water
+//      keeps its volume, and presses on the walls as on more water;
+//   4. the corrections taken through the bodies again, so no particle ends inside one;
+//   5. velocities from the step's displacement, then viscosity (viscosity.h);
+//   6. what the water did to each dynamic body goes to it as an impulse.
+//
 // Units: positions in room pixels, velocities in pixels per second, impulses in Box2D's N*s.
 // Gravity is the Box2D world's gravity (metres per second squared, y down) times 32 px/m times
 // the settings' gravity scale.
@@ -15,12 +25,17 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/particles/body_contacts.h"
-#include "platform/particles/fluid_solver.h"
+#include "platform/particles/boundary_samples.h"
+#include "platform/particles/collision.h"
+#include "platform/particles/density_constraints.h"
+#include "platform/particles/fluid_params.h"
+#include "platform/particles/liquid_pairs.h"
 #include "platform/particles/neighbour_grid.h"
 #include "platform/particles/particle_groups.h"
 #include "platform/particles/particle_store.h"
 #include "platform/particles/particle_types.h"
+#include "platform/particles/shape_set.h"
+#include "platform/particles/viscosity.h"
 #include "platform/types.h"
 
 namespace dp::particles {
@@ -67,6 +82,15 @@ class ParticleSystem {
   // Once per frame, after b2World::Step, with the same time step.
   void step(float dt);
 
+  // Lets freshly placed water find its volume before play: steps the particles alone, bodies
+  // held where they are and given nothing, each step starting from rest, until no particle
+  // moves more than rest_speed * dt in a step (or max_steps). Velocities end at 0. Returns the
+  // steps taken.
+  int settle(int max_steps, float rest_speed = 0.25f, float dt = 1.f / 60.f);
+
+  // Particles of the last step that a pinch between moving bodies left inside a shape.
+  int unresolved_contacts() const { return collider_.unresolved(); }
+
   // For drawing: x, y of every particle that has all the bits of mask and the given category,
   // in creation order. xy is cleared first.
   void gather(uint32_t mask, int category, std::vector<float>& xy) const;
@@ -81,7 +105,10 @@ class ParticleSystem {
   int index_of(ParticleHandle h) const;
   ParticleHandle add_particle(const ParticleDef& def, int32_t group);
   void remove_dead();
+  void run_step(float dt, bool held);
   void find_pairs();
+  void place_rigid_groups();
+  void give_bodies_the_wall_pushes(float dt);
 
   b2World& world_;
   Settings settings_;
@@ -94,20 +121,22 @@ class ParticleSystem {
   SpringSet springs_;
 
   // Step state and scratch, reused from step to step.
+  ShapeSet shapes_;
+  Collider collider_;
+  BoundarySamples samples_;
+  std::vector<float> safe_x_, safe_y_;   // predicted positions, clear of every body
+  std::vector<float> all_x_, all_y_;     // particles, then wall samples, for the grid
   NeighbourGrid grid_;
-  // Pairs closer than h + skin, found on the grid, and the positions they were found at. While
-  // no particle has moved half a skin from there, no pair can have come within h unseen, and
-  // each step only sifts this list (water at rest costs no grid search).
-  PairList candidates_;
-  std::vector<float> found_x_, found_y_;
-  bool candidates_stale_ = true;
-  PairList pairs_;
-  FluidScratch fluid_scratch_;
-  BodyContacts contacts_;
-  RigidContacts rigid_;
+  PairList found_;
+  FluidPairs pairs_;
+  WallPairs wall_pairs_;
+  std::vector<int32_t> sample_a_, sample_b_;  // pairs of wall samples
+  int sample_pairs_ = 0;
+  DensityScratch density_scratch_;
+  ViscosityScratch viscosity_scratch_;
   std::vector<uint8_t> keep_;
   std::vector<int32_t> old_to_new_;
-  std::vector<uint8_t> group_mode_;  // per group: 1 rigid, 2 solid
+  std::vector<uint8_t> group_mode_;  // per group: 1 rigid, 2 solid, 4 spring or elastic
 };
 
 }  // namespace dp::particles

@@ -1,0 +1,64 @@
+// Incompressibility: position-based density constraints (Macklin and Mueller 2013, "Position
+// Based Fluids"), solved a few Jacobi iterations per step over this step's pairs.
+//
+// Every particle i holds the constraint C_i = rho_i A - 1 <= 0: its number density
+//     rho_i = W(0) + sum_j W(p_i - p_j) + sum_b psi_b W(p_i - x_b)
+// (neighbours j, wall samples b) times the area A = 1 / rho0 it stands for is at most one.
+// Water only resists being pressed together: a free surface, a spray or a lone drop feels
+// nothing (tensile particles also resist being pulled apart, which holds their surface
+// together). One Newton step on all constraints at once gives
+//     lambda_i = -max(C_i, 0) / ( |grad_i C_i|^2 + sum_j |grad_j C_i|^2 + epsilon ),
+//     grad_i C_i = A (sum_j grad W_ij + sum_b psi_b grad W_ib),   grad_j C_i = -A grad W_ij,
+// and moves each particle by
+//     dp_i = A ( sum_j (lambda_i + s_corr,ij) grad W_ij + sum_j lambda_j L_i grad W_ij
+//                + sum_b lambda_i psi_b grad W_ib ).
+// The first sum is particle i's own constraint; s_corr = -k (W(r) / W(dq))^4, the artificial
+// pressure, keeps particles from clumping. The second is its neighbours' pressure, taken
+// through the corrected gradient L_i grad W (Bonet and Lok 1999):
+//     L_i = M_i^-1,   M_i = A ( sum_j grad W_ij (x) d_ij + sum_b psi_b grad W_ib (x) d_ib ),
+// which makes the sum the exact gradient of any pressure that varies linearly in space, however
+// the neighbours happen to lie. Without it a particle resting on two others is held in the
+// pocket between them by the sideways parts of their pushes, as an orange in a crate: water
+// would keep slopes and steps of a particle's height as sand does. With it, the push of a
+// layer under even pressure is straight up, and a surface levels. M_i's eigenvalues are kept
+// above kMinM, so a particle with few neighbours is not thrown.
+//
+// What the wall terms give a particle, its body takes back (each sample's pushes are summed
+// for that). A particle moves by at most max_move per iteration; wall particles (kWall) never
+// move.
+#pragma once
+#include <vector>
+
+#include "platform/particles/boundary_samples.h"
+#include "platform/particles/fluid_params.h"
+#include "platform/particles/liquid_pairs.h"
+#include "platform/particles/particle_store.h"
+
+namespace dp::particles {
+
+struct DensityScratch {
+  std::vector<float> rho, sx, sy, s2, lambda, dx, dy, scale;
+  std::vector<float> mxx, mxy, myy;  // M, then L = M^-1 (symmetric)
+  std::vector<float> lbar, wsum;
+};
+
+// Wall samples' weights psi from their pairs among themselves (pairs of sample indices).
+void weigh_samples(BoundarySamples& bs, const std::vector<int32_t>& sa,
+                   const std::vector<int32_t>& sb, int count, const FluidParams& fp);
+
+// One iteration: moves the particles of s and adds each sample's push to bs.push_x/y.
+void solve_density(ParticleStore& s, FluidPairs& fluid, WallPairs& walls, BoundarySamples& bs,
+                   const FluidParams& fp, DensityScratch& sc);
+
+// Takes out of the velocities what would press the water together (the divergence-free
+// condition of Bender and Koschier 2015): the density's rate of change
+//     D rho_i / Dt = sum_j grad W_ij . (v_i - v_j) + sum_b psi_b grad W_ib . (v_i - v_b)
+// is brought to zero wherever it is positive and the particle is at its rest density, by the
+// same Newton step as the positions' (on the displacement v dt), applied to v. Without it a
+// deep pool keeps ringing with slow waves of compression long after it should be still. The
+// kernel gradients are those of the last density iteration. What the samples take goes to
+// bs.push_x/y.
+void project_velocities(ParticleStore& s, const FluidPairs& fluid, WallPairs& walls,
+                        BoundarySamples& bs, const FluidParams& fp, float dt, DensityScratch& sc);
+
+}  // namespace dp::particles

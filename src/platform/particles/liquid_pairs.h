@@ -1,0 +1,60 @@
+// The pairs the liquid is solved over in one step: particle with particle, and particle with
+// wall sample. Found once per step at the predicted positions; the kernel values of the last
+// constraint iteration stay in them for the velocity passes.
+#pragma once
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+namespace dp::particles {
+
+// What a pair of particles does to each other, beyond plain liquid.
+enum PairKind : uint8_t {
+  kPairNoCohesion = 1,  // pushes apart only (powder, or two groups that must not mix)
+  kPairTensile = 2,     // strong surface tension
+  kPairViscous = 4,     // thick liquid
+  kPairMixColour = 8,   // colours blend
+  kPairGranular = 16,   // powder grains rub: sliding is damped
+  kPairSeparate = 32,   // the two belong to groups that must stay apart: extra push
+  kPairNoDensity = 64   // two of one spring or elastic body: its springs keep their distance
+};
+
+// Growable arrays that keep their storage from step to step.
+template <class T>
+inline void grow(std::vector<T>& v, int n) {
+  if (static_cast<int>(v.size()) < n) v.resize(static_cast<size_t>(std::max(n, 2 * static_cast<int>(v.size()))));
+}
+
+struct FluidPairs {
+  std::vector<int32_t> a, b;
+  std::vector<uint8_t> kind;
+  std::vector<float> w, gx, gy;  // W and grad_a W of the last iteration (0 beyond the support)
+  int count = 0;
+  void clear() { count = 0; }
+  void ensure(int n) {
+    grow(a, n); grow(b, n); grow(kind, n); grow(w, n); grow(gx, n); grow(gy, n);
+  }
+  void add(int32_t pa, int32_t pb, uint8_t k) {
+    ensure(count + 1);
+    a[count] = pa; b[count] = pb; kind[count] = k; w[count] = 0; gx[count] = gy[count] = 0;
+    ++count;
+  }
+};
+
+struct WallPairs {
+  std::vector<int32_t> a, s;     // particle, wall sample
+  std::vector<float> w, gx, gy;  // as FluidPairs, towards the sample
+  std::vector<float> px, py;     // the push the sample gave the particle in this iteration
+  int count = 0;
+  void clear() { count = 0; }
+  void add(int32_t pa, int32_t ps) {
+    if (static_cast<int>(a.size()) <= count) {
+      grow(a, count + 1); grow(s, count + 1); grow(w, count + 1); grow(gx, count + 1);
+      grow(gy, count + 1); grow(px, count + 1); grow(py, count + 1);
+    }
+    a[count] = pa; s[count] = ps; w[count] = 0; gx[count] = gy[count] = 0;
+    ++count;
+  }
+};
+
+}  // namespace dp::particles

@@ -1,0 +1,161 @@
+// The rigid bodies as the liquid sees them in one step: every non-sensor fixture near the
+// water, turned into convex shapes in room pixels at the body's pose at the end of the step,
+// and a spatial grid over them.
+//
+// Nothing about fixtures is kept from one step to the next except the poses of the bodies, so a
+// fixture that is destroyed, or a body that is switched off, stops touching particles at once.
+//
+// A shape is a circle or a convex set of half-planes n_i . p <= c_i. Polygons give one
+// half-plane per face; an edge (and each child of a chain) is a segment, the degenerate
+// convex set
+//     n . p <= n . v1,   -n . p <= -n . v1,   e . p <= e . v2,   -e . p <= -e . v1
+// (n its normal, e its direction), which has no inside but can still be crossed.
+//
+// The separation of a point p from a half-plane set is
+//     sep(p) = max_i (n_i . p - c_i),
+// negative inside, and the face of greatest separation gives the direction out. Outside near a
+// corner it is less than the true distance, which only errs on the side of caution.
+#pragma once
+#include <box2d/box2d.h>
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace dp::particles {
+
+// A body the liquid touches this step.
+struct BodyState {
+  b2Body* body = nullptr;
+  b2Transform xf0, xf;  // pose at the start and at the end of the step (metres)
+  // The rigid motion of the step in room px: a point riding on the body moves from p to
+  // R p + t. Identity for bodies that did not move.
+  float rc = 1, rs = 0, tx = 0, ty = 0;
+  bool moving = false;
+  bool dynamic = false;
+  float centre_x = 0, centre_y = 0;  // centre of mass at the end of the step, px
+  float vx = 0, vy = 0, w = 0;       // velocity of the centre (px/s) and angular (rad/s)
+  // Impulse the liquid gives the body this step: N*s and N*m*s about the centre of mass.
+  float jx = 0, jy = 0, jw = 0;
+
+  // Where a point p riding on the body over this step ends up.
+  void carry(float px, float py, float& ox, float& oy) const {
+    ox = rc * px - rs * py + tx;
+    oy = rs * px + rc * py + ty;
+  }
+  // Velocity of the body's material at point (px, py), px/s.
+  void velocity_at(float px, float py, float& ox, float& oy) const {
+    ox = vx - w * (py - centre_y);
+    oy = vy + w * (px - centre_x);
+  }
+};
+
+inline constexpr int kMaxPlanes = 8;  // b2_maxPolygonVertices
+
+struct Shape {
+  enum Type : uint8_t { kPlanes, kCircle };
+  Type type = kPlanes;
+  bool segment = false;   // a zero-thickness edge (planes only)
+  int body = 0;           // index into ShapeSet::bodies
+  float friction = 0;
+  // kPlanes: count half-planes n . p <= c, and the outline's vertices (segments: 2).
+  int count = 0;
+  float nx[kMaxPlanes] = {}, ny[kMaxPlanes] = {}, c[kMaxPlanes] = {};
+  int vertex_count = 0;
+  float vx[kMaxPlanes] = {}, vy[kMaxPlanes] = {};
+  // kCircle
+  float cx = 0, cy = 0, radius = 0;
+  // Box at the end of the step, and the box swept over the step (px).
+  float lo_x = 0, lo_y = 0, hi_x = 0, hi_y = 0;
+  float sweep_lo_x = 0, sweep_lo_y = 0, sweep_hi_x = 0, sweep_hi_y = 0;
+
+  // Separation of p from the shape (negative inside) and the unit direction out of it.
+  float separation(float px, float py, float& ox, float& oy) const;
+  // First entry of the path p -> p + d into the shape grown by `grow`, as the fraction t of the
+  // path and the normal of the face entered. The path must start outside the grown shape.
+  bool cast(float px, float py, float dx, float dy, float grow, float& t, float& ox,
+            float& oy) const;
+};
+
+class ShapeSet {
+ public:
+  // Every non-sensor fixture whose box overlaps [lo, hi] (px), grown by the distance bodies
+  // moved. `held` treats every body as standing still (no motion, no impulses), as when
+  // water settles before play.
+  void gather(b2World& world, float lo_x, float lo_y, float hi_x, float hi_y, float dt, bool held);
+
+  // Calls f(shape index) for every shape whose swept box overlaps [lo, hi], each once.
+  template <class F>
+  void for_each_near(float lo_x, float lo_y, float hi_x, float hi_y, F f);
+
+  // The impulses gathered in bodies go to Box2D; the poses are remembered for the next step.
+  void apply_impulses();
+  void remember_poses(b2World& world);
+  void forget_poses() { last_poses_.clear(); }
+
+  std::vector<Shape> shapes;
+  std::vector<BodyState> bodies;
+
+ private:
+  void add_fixture(b2Fixture* f, int body);
+  void build_grid();
+
+  struct Query : b2QueryCallback {
+    std::vector<b2Fixture*>* out = nullptr;
+    bool ReportFixture(b2Fixture* f) override {
+      if (!f->IsSensor()) out->push_back(f);
+      return true;
+    }
+  };
+  std::vector<b2Fixture*> found_, unique_;
+  std::vector<std::pair<b2Fixture*, int>> order_;  // scratch of the de-duplication
+  std::vector<int> firsts_;
+  std::vector<uint32_t> cursor_;
+  std::vector<std::pair<b2Body*, b2Transform>> last_poses_;  // sorted by body
+
+  // Uniform grid over the shapes' swept boxes: cell (i, j) lists the shapes touching it.
+  float cell_ = 32, inv_cell_ = 1.f / 32;
+  int32_t gx0_ = 0, gy0_ = 0, gw_ = 0, gh_ = 0;
+  std::vector<uint32_t> cell_start_;
+  std::vector<int32_t> cell_items_;
+  std::vector<uint32_t> stamp_;
+  uint32_t stamp_now_ = 0;
+};
+
+template <class F>
+void ShapeSet::for_each_near(float lo_x, float lo_y, float hi_x, float hi_y, F f) {
+  if (shapes.empty() || gw_ == 0) return;
+  auto clampi = [](int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); };
+  auto cell = [&](float v) {
+    float c = v * inv_cell_;
+    if (!(c > -1e8f)) c = -1e8f;
+    if (c > 1e8f) c = 1e8f;
+    return static_cast<int32_t>(std::floor(c));
+  };
+  const int32_t i0 = clampi(cell(lo_x) - gx0_, 0, gw_ - 1), i1 = clampi(cell(hi_x) - gx0_, 0, gw_ - 1);
+  const int32_t j0 = clampi(cell(lo_y) - gy0_, 0, gh_ - 1), j1 = clampi(cell(hi_y) - gy0_, 0, gh_ - 1);
+  if (cell(hi_x) - gx0_ < 0 || cell(lo_x) - gx0_ >= gw_ || cell(hi_y) - gy0_ < 0 ||
+      cell(lo_y) - gy0_ >= gh_)
+    return;
+  if (++stamp_now_ == 0) {
+    std::fill(stamp_.begin(), stamp_.end(), 0u);
+    stamp_now_ = 1;
+  }
+  for (int32_t j = j0; j <= j1; ++j) {
+    for (int32_t i = i0; i <= i1; ++i) {
+      const size_t k = static_cast<size_t>(j) * static_cast<size_t>(gw_) + static_cast<size_t>(i);
+      for (uint32_t e = cell_start_[k]; e < cell_start_[k + 1]; ++e) {
+        const int32_t s = cell_items_[e];
+        if (stamp_[static_cast<size_t>(s)] == stamp_now_) continue;
+        stamp_[static_cast<size_t>(s)] = stamp_now_;
+        const Shape& sh = shapes[static_cast<size_t>(s)];
+        if (sh.sweep_hi_x < lo_x || sh.sweep_lo_x > hi_x || sh.sweep_hi_y < lo_y ||
+            sh.sweep_lo_y > hi_y)
+          continue;
+        f(s);
+      }
+    }
+  }
+}
+
+}  // namespace dp::particles
