@@ -220,7 +220,7 @@ UTubeScene::UTubeScene(bool by_row_fill) {
   if (by_row_fill) {
     row_fill(l, kLeftTube + kTubeWidth, 260, kChannelTop);
     row_fill(l, r, kChannelTop, kFloor);
-    ps.settle(600);
+    ps.settle(900);
   } else {
     block(l, 150, kLeftTube + kTubeWidth, kFloor);
   }
@@ -501,7 +501,7 @@ FillScene::FillScene() {
   tank(ground, kLeft, kRight, 200, kFloor);
   row_fill(kLeft, kRight, 560, kFloor);
   const auto t0 = std::chrono::steady_clock::now();
-  settle_steps = ps.settle(600);
+  settle_steps = ps.settle(900);
   settle_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
   settled_height = height();
 }
@@ -581,8 +581,8 @@ std::unique_ptr<WaterScene> make_scene(const std::string& name) {
   if (name == "utube_fill") return std::make_unique<UTubeScene>(true);
   if (name == "column") return std::make_unique<ColumnScene>();
   if (name == "ramp") return std::make_unique<RampScene>();
-  if (name == "float") return std::make_unique<FloatScene>(1.f);
-  if (name == "sink") return std::make_unique<FloatScene>(4.f);
+  if (name == "float") return std::make_unique<FloatScene>(0.5f);
+  if (name == "sink") return std::make_unique<FloatScene>(2.f);
   if (name == "bob") return std::make_unique<BobScene>();
   if (name == "paddle") return std::make_unique<ClosedBoxScene>(false);
   if (name == "rocked") return std::make_unique<ClosedBoxScene>(true);

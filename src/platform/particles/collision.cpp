@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 #include "platform/units.h"
 
@@ -207,8 +206,7 @@ void Collider::finish(ShapeSet& set, float sx, float sy, float& x, float& y) {
     float nx, ny;
     const float depth = radius_ - s.separation(px, py, nx, ny);
     if (depth <= kContact) continue;
-    static const float drift = std::getenv("DP_DRIFT") ? std::atof(std::getenv("DP_DRIFT")) : kDrift;
-    const float d = std::min(depth, drift);
+    const float d = std::min(depth, kDrift);
     ox += d * nx;
     oy += d * ny;
     pushes_.push_back({s.body, -d * nx, -d * ny, px, py});

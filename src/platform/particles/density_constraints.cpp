@@ -2,73 +2,51 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 namespace dp::particles {
 
 namespace {
 
-// Lower bound of M's eigenvalues (1 inside the water): a particle with few neighbours, whose M
-// is nearly singular, gets at most this much amplification of its neighbours' pushes.
-constexpr float kMinM = 0.1f;
-
-// L = M^-1 for the symmetric 2x2 matrix M (in place), with M's eigenvalues clamped from below:
-//     M = e1 c c^T + e2 c' c'^T,   L = c c^T / e1 + c' c'^T / e2,
-// with c = (cos t, sin t), tan 2t = 2 m12 / (m11 - m22), c' perpendicular to it.
-void invert_clamped(float& m11, float& m12, float& m22) {
-  const float tr = m11 + m22, df = m11 - m22;
-  const float root = std::sqrt(0.25f * df * df + m12 * m12);
-  float e1 = 0.5f * tr + root, e2 = 0.5f * tr - root;
-  float cx = 1, cy = 0;
-  if (root > 1e-12f) {
-    const float t = 0.5f * std::atan2(2.f * m12, df);
-    cx = std::cos(t);
-    cy = std::sin(t);
+// L = M^-1 for the symmetric 2x2 matrix M, with M's eigenvalues clamped from below. With
+// e1 >= e2 the eigenvalues, P1 = (M - e2 I) / (e1 - e2) projects onto e1's eigenvector and
+// P2 = I - P1 onto e2's, so
+//     L = P1 / max(e1, m) + P2 / max(e2, m).
+void invert_clamped(float m11, float m12, float m22, float m_min, float& l11, float& l12,
+                    float& l22) {
+  const float half_tr = 0.5f * (m11 + m22), half_df = 0.5f * (m11 - m22);
+  const float root = std::sqrt(half_df * half_df + m12 * m12);
+  const float e1 = half_tr + root, e2 = half_tr - root;
+  const float i1 = 1.f / std::max(e1, m_min), i2 = 1.f / std::max(e2, m_min);
+  if (root < 1e-6f * (std::fabs(half_tr) + 1e-12f)) {
+    l11 = l22 = i1;
+    l12 = 0;
+    return;
   }
-  static const float mmin = std::getenv("DP_MMIN") ? std::atof(std::getenv("DP_MMIN")) : kMinM;
-  e1 = 1.f / std::max(e1, mmin);
-  e2 = 1.f / std::max(e2, mmin);
-  m11 = e1 * cx * cx + e2 * cy * cy;
-  m12 = (e1 - e2) * cx * cy;
-  m22 = e1 * cy * cy + e2 * cx * cx;
+  const float inv_gap = 1.f / (2.f * root);
+  const float p11 = (m11 - e2) * inv_gap, p12 = m12 * inv_gap, p22 = (m22 - e2) * inv_gap;
+  l11 = p11 * i1 + (1.f - p11) * i2;
+  l12 = p12 * (i1 - i2);
+  l22 = p22 * i1 + (1.f - p22) * i2;
 }
 
-// Changes every velocity by the pressures `kappa` (of the displacement v dt); the samples'
-// share goes to bs.push_x/y as displacement.
-void push_velocities(ParticleStore& s, const FluidPairs& fluid, WallPairs& walls,
-                     BoundarySamples& bs, const FluidParams& fp, const float* __restrict kappa,
-                     float dt, DensityScratch& sc) {
+// Moves every particle by (dx, dy), each by at most max_move (its share is kept in scale);
+// wall particles stay.
+void apply_moves(ParticleStore& s, const FluidParams& fp, DensityScratch& sc) {
   const int n = s.size();
-  const size_t un = static_cast<size_t>(n);
-  sc.dx.assign(un, 0.f);
-  sc.dy.assign(un, 0.f);
-  float* __restrict ddx = sc.dx.data();
-  float* __restrict ddy = sc.dy.data();
-  const float A = fp.area;
-  for (int p = 0; p < fluid.count; ++p) {
-    const int a = fluid.a[static_cast<size_t>(p)], b = fluid.b[static_cast<size_t>(p)];
-    const float coef = A * (kappa[a] + kappa[b]);
-    ddx[a] += coef * fluid.gx[static_cast<size_t>(p)];
-    ddy[a] += coef * fluid.gy[static_cast<size_t>(p)];
-    ddx[b] -= coef * fluid.gx[static_cast<size_t>(p)];
-    ddy[b] -= coef * fluid.gy[static_cast<size_t>(p)];
-  }
-  for (int p = 0; p < walls.count; ++p) {
-    const int a = walls.a[static_cast<size_t>(p)], b = walls.s[static_cast<size_t>(p)];
-    const float coef = A * kappa[a];
-    const float px = coef * walls.gx[static_cast<size_t>(p)], py = coef * walls.gy[static_cast<size_t>(p)];
-    ddx[a] += px;
-    ddy[a] += py;
-    if (!(s.flags[a] & kWall)) {
-      bs.push_x[static_cast<size_t>(b)] += px;
-      bs.push_y[static_cast<size_t>(b)] += py;
-    }
-  }
-  const float inv_dt = 1.f / dt;
+  const float max_move2 = fp.max_move * fp.max_move;
+  const uint32_t* __restrict flags = s.flags.data();
+  float* __restrict x = s.x.data();
+  float* __restrict y = s.y.data();
+  const float* __restrict ddx = sc.dx.data();
+  const float* __restrict ddy = sc.dy.data();
+  float* __restrict scale = sc.scale.data();
   for (int i = 0; i < n; ++i) {
-    if (s.flags[i] & kWall) continue;
-    s.vx[i] += ddx[i] * inv_dt;
-    s.vy[i] += ddy[i] * inv_dt;
+    const float d2 = ddx[i] * ddx[i] + ddy[i] * ddy[i];
+    float f = d2 > max_move2 ? fp.max_move / std::sqrt(d2) : 1.f;
+    if (flags[i] & kWall) f = 0.f;
+    scale[i] = f;
+    x[i] += f * ddx[i];
+    y[i] += f * ddy[i];
   }
 }
 
@@ -91,42 +69,25 @@ void weigh_samples(BoundarySamples& bs, const std::vector<int32_t>& sa,
 }
 
 void solve_density(ParticleStore& s, FluidPairs& fluid, WallPairs& walls, BoundarySamples& bs,
-                   const FluidParams& fp, DensityScratch& sc) {
+                   const FluidParams& fp, bool first, DensityScratch& sc) {
   const int n = s.size();
   const size_t un = static_cast<size_t>(n);
-  sc.rho.assign(un, fp.self_weight);
-  sc.sx.assign(un, 0.f);
-  sc.sy.assign(un, 0.f);
-  sc.s2.assign(un, 0.f);
-  sc.mxx.assign(un, 0.f);
-  sc.mxy.assign(un, 0.f);
-  sc.myy.assign(un, 0.f);
-  sc.lambda.resize(un);
+  sc.sums.assign(un, DensityScratch::Sums{fp.self_weight, fp.self_weight, 0, 0, 0, 0, 0, 0});
+  sc.local.resize(un);
+  sc.smooth.resize(un);
   sc.dx.assign(un, 0.f);
   sc.dy.assign(un, 0.f);
   sc.scale.resize(un);
-  float* __restrict rho = sc.rho.data();
-  float* __restrict gsx = sc.sx.data();
-  float* __restrict gsy = sc.sy.data();
-  float* __restrict s2 = sc.s2.data();
-  float* __restrict mxx = sc.mxx.data();
-  float* __restrict mxy = sc.mxy.data();
-  float* __restrict myy = sc.myy.data();
-  float* __restrict lambda = sc.lambda.data();
-  float* __restrict ddx = sc.dx.data();
-  float* __restrict ddy = sc.dy.data();
-  float* __restrict x = s.x.data();
-  float* __restrict y = s.y.data();
+  DensityScratch::Sums* sums = sc.sums.data();
+  const float* __restrict x = s.x.data();
+  const float* __restrict y = s.y.data();
+  sc.lambda.resize(un);
+  float* __restrict pressure = sc.lambda.data();
   const uint32_t* __restrict flags = s.flags.data();
   const Kernel k = fp.kernel;
-  const float A = fp.area, A2 = A * A;
-  static const bool split = std::getenv("DP_SPLIT") != nullptr;
-  sc.lbar.assign(un, 0.f);
-  sc.wsum.assign(un, fp.self_weight);
-  float* __restrict lbar = sc.lbar.data();
-  float* __restrict wsum = sc.wsum.data();
+  const float A = fp.area;
 
-  // 1. Densities, gradients and M.
+  // 1. Densities, the last iteration's pressure summed over each neighbourhood, and M.
   {
     const int m = fluid.count;
     const int32_t* __restrict pa = fluid.a.data();
@@ -152,23 +113,22 @@ void solve_density(ParticleStore& s, FluidPairs& fluid, WallPairs& walls, Bounda
       pw[p] = w;
       pgx[p] = gx;
       pgy[p] = gy;
-      const float gg = gx * gx + gy * gy;
-      rho[a] += w;
-      rho[b] += w;
-      gsx[a] += gx;
-      gsy[a] += gy;
-      gsx[b] -= gx;
-      gsy[b] -= gy;
-      s2[a] += gg;
-      s2[b] += gg;
-      // grad W (x) d is the same seen from both ends (both factors change sign).
-      const float m11 = gx * dx, m12 = gx * dy, m22 = gy * dy;
-      mxx[a] += m11;
-      mxy[a] += m12;
-      myy[a] += m22;
-      mxx[b] += m11;
-      mxy[b] += m12;
-      myy[b] += m22;
+      DensityScratch::Sums& sa = sums[a];
+      DensityScratch::Sums& sb = sums[b];
+      sa.rho += w;
+      sb.rho += w;
+      sa.water += w;
+      sb.water += w;
+      if (first) {
+        // grad W (x) d is the same seen from both ends (both factors change sign).
+        const float m11 = gx * dx, m12 = gx * dy, m22 = gy * dy;
+        sa.m11 += m11;
+        sa.m12 += m12;
+        sa.m22 += m22;
+        sb.m11 += m11;
+        sb.m12 += m12;
+        sb.m22 += m22;
+      }
     }
   }
   {
@@ -196,48 +156,37 @@ void solve_density(ParticleStore& s, FluidPairs& fluid, WallPairs& walls, Bounda
       pw[p] = w;
       pgx[p] = g * dx;
       pgy[p] = g * dy;
-      rho[a] += w;
-      gsx[a] += g * dx;
-      gsy[a] += g * dy;
-      static const bool wall_m = std::getenv("DP_WALLM") != nullptr;
-      if (!split || wall_m) {
-        mxx[a] += g * dx * dx;
-        mxy[a] += g * dx * dy;
-        myy[a] += g * dy * dy;
-      }
+      sums[a].rho += w;
     }
   }
 
-  // 2. Lambda of every constraint, and L.
+  // 2. Each constraint's pressure, split into the smooth part and the local rest; L.
+  if (first) {
+    sc.l11.resize(un);
+    sc.l12.resize(un);
+    sc.l22.resize(un);
+    for (int i = 0; i < n; ++i)
+      invert_clamped(A * sums[i].m11, A * sums[i].m12, A * sums[i].m22, fp.m_min, sc.l11[i],
+                     sc.l12[i], sc.l22[i]);
+  }
+  float* __restrict local = sc.local.data();
+  float* __restrict smooth = sc.smooth.data();
+  const float inv_d = 1.f / fp.denominator;
   for (int i = 0; i < n; ++i) {
-    float c = rho[i] * A - 1.f;
+    float c = sums[i].rho * A - 1.f;
     if (!(flags[i] & kTensile)) c = std::max(c, 0.f);
-    const float denom = A2 * (gsx[i] * gsx[i] + gsy[i] * gsy[i] + s2[i]) + fp.epsilon;
-    lambda[i] = -c / denom;
-    mxx[i] *= A;
-    mxy[i] *= A;
-    myy[i] *= A;
-    static const bool nocorr = std::getenv("DP_NOCORR") != nullptr;
-    if (nocorr) { mxx[i] = 1; mxy[i] = 0; myy[i] = 1; } else
-    invert_clamped(mxx[i], mxy[i], myy[i]);
+    pressure[i] = -c * inv_d;
   }
-
-  // 2b. The smooth part of the pressure, and what is left of it locally.
-  if (split) {
-    for (int i = 0; i < n; ++i) lbar[i] = fp.self_weight * lambda[i];
-    for (int p = 0; p < fluid.count; ++p) {
-      const int a = fluid.a[static_cast<size_t>(p)], b = fluid.b[static_cast<size_t>(p)];
-      const float w = fluid.w[static_cast<size_t>(p)];
-      lbar[a] += w * lambda[b];
-      lbar[b] += w * lambda[a];
-      wsum[a] += w;
-      wsum[b] += w;
-    }
-    static const float beta = std::getenv("DP_BETA") ? std::atof(std::getenv("DP_BETA")) : 1.f;
-    for (int i = 0; i < n; ++i) {
-      lbar[i] = beta * lbar[i] / wsum[i];
-      lambda[i] = std::min(lambda[i] - lbar[i], 0.f);
-    }
+  for (int p = 0; p < fluid.count; ++p) {
+    const int a = fluid.a[static_cast<size_t>(p)], b = fluid.b[static_cast<size_t>(p)];
+    const float w = fluid.w[static_cast<size_t>(p)];
+    sums[a].lsum += w * pressure[b];
+    sums[b].lsum += w * pressure[a];
+  }
+  for (int i = 0; i < n; ++i) {
+    const float mean = fp.split * (fp.self_weight * pressure[i] + sums[i].lsum) / sums[i].water;
+    smooth[i] = mean;
+    local[i] = (flags[i] & kTensile) ? pressure[i] - mean : std::min(pressure[i] - mean, 0.f);
   }
 
   // 3. Position corrections.
@@ -249,31 +198,25 @@ void solve_density(ParticleStore& s, FluidPairs& fluid, WallPairs& walls, Bounda
     const float* __restrict pw = fluid.w.data();
     const float* __restrict pgx = fluid.gx.data();
     const float* __restrict pgy = fluid.gy.data();
+    const float* __restrict l11 = sc.l11.data();
+    const float* __restrict l12 = sc.l12.data();
+    const float* __restrict l22 = sc.l22.data();
+    float* __restrict ddx = sc.dx.data();
+    float* __restrict ddy = sc.dy.data();
     const float inv_wq = 1.f / fp.scorr_w;
     for (int p = 0; p < m; ++p) {
       const int a = pa[p], b = pb[p];
       const float u = pw[p] * inv_wq, u2 = u * u;
       const float ks = (kind[p] & kPairSeparate) ? fp.separate_k : fp.scorr_k;
-      const float sc_half = 0.5f * ks * u2 * u2;
-      static const float selfk = std::getenv("DP_SELF") ? std::atof(std::getenv("DP_SELF")) : 1.f;
-      const float own_a = A * (selfk * lambda[a] - sc_half), own_b = A * (selfk * lambda[b] - sc_half);
+      const float both = A * (local[a] + local[b] - ks * u2 * u2);
+      const float diff = A * (smooth[b] - smooth[a]);
       const float gx = pgx[p], gy = pgy[p];
-      // a: its own constraint along grad W, b's pressure through a's corrected gradient;
-      // b the same, with grad_b W = -g.
-      const float lax = mxx[a] * gx + mxy[a] * gy, lay = mxy[a] * gx + myy[a] * gy;
-      const float lbx = mxx[b] * gx + mxy[b] * gy, lby = mxy[b] * gx + myy[b] * gy;
-      if (split) {
-        const float both = own_a + own_b, diff = A * (lbar[b] - lbar[a]);
-        ddx[a] += both * gx + diff * lax;
-        ddy[a] += both * gy + diff * lay;
-        ddx[b] += -both * gx + diff * lbx;
-        ddy[b] += -both * gy + diff * lby;
-      } else {
-        ddx[a] += own_a * gx + own_b * lax;
-        ddy[a] += own_a * gy + own_b * lay;
-        ddx[b] -= own_b * gx + own_a * lbx;
-        ddy[b] -= own_b * gy + own_a * lby;
-      }
+      // grad_a W = g, grad_b W = -g; the smooth part's gradient term has the same sign at
+      // both ends: (lbar_b - lbar_a) L_a g at a, (lbar_a - lbar_b) L_b (-g) at b.
+      ddx[a] += both * gx + diff * (l11[a] * gx + l12[a] * gy);
+      ddy[a] += both * gy + diff * (l12[a] * gx + l22[a] * gy);
+      ddx[b] += -both * gx + diff * (l11[b] * gx + l12[b] * gy);
+      ddy[b] += -both * gy + diff * (l12[b] * gx + l22[b] * gy);
     }
   }
   {
@@ -283,30 +226,20 @@ void solve_density(ParticleStore& s, FluidPairs& fluid, WallPairs& walls, Bounda
     const float* __restrict pgy = walls.gy.data();
     float* __restrict ppx = walls.px.data();
     float* __restrict ppy = walls.py.data();
+    float* __restrict ddx = sc.dx.data();
+    float* __restrict ddy = sc.dy.data();
     for (int p = 0; p < m; ++p) {
       const int a = pa[p];
-      const float coef = A * lambda[a];
-      ddx[a] += coef * pgx[p];
-      ddy[a] += coef * pgy[p];
-      // The body feels the whole pressure, its smooth part too (which the particle takes
-      // through the gradient instead).
-      const float full = split ? A * (lambda[a] + lbar[a]) : coef;
-      ppx[p] = full * pgx[p];
-      ppy[p] = full * pgy[p];
+      const float own = A * local[a], whole = A * (local[a] + smooth[a]);
+      ddx[a] += own * pgx[p];
+      ddy[a] += own * pgy[p];
+      ppx[p] = whole * pgx[p];
+      ppy[p] = whole * pgy[p];
     }
   }
-  float* __restrict scale = sc.scale.data();
-  const float max_move2 = fp.max_move * fp.max_move;
-  static const float omega = std::getenv("DP_OMEGA") ? std::atof(std::getenv("DP_OMEGA")) : 1.f;
-  for (int i = 0; i < n; ++i) {
-    const float d2 = ddx[i] * ddx[i] + ddy[i] * ddy[i];
-    float f = omega * (d2 > max_move2 ? fp.max_move / std::sqrt(d2) : 1.f);
-    if (flags[i] & kWall) f = 0.f;
-    scale[i] = f;
-    x[i] += f * ddx[i];
-    y[i] += f * ddy[i];
-  }
-  // What each sample pushed, as the particle really moved.
+  apply_moves(s, fp, sc);
+  // What each sample pushed, as far as the particle really moved.
+  const float* __restrict scale = sc.scale.data();
   for (int p = 0; p < walls.count; ++p) {
     const int a = walls.a[static_cast<size_t>(p)], b = walls.s[static_cast<size_t>(p)];
     bs.push_x[static_cast<size_t>(b)] += scale[a] * walls.px[static_cast<size_t>(p)];
@@ -318,19 +251,15 @@ void project_velocities(ParticleStore& s, const FluidPairs& fluid, WallPairs& wa
                         BoundarySamples& bs, const FluidParams& fp, float dt, DensityScratch& sc) {
   const int n = s.size();
   const size_t un = static_cast<size_t>(n);
-  const float A = fp.area, A2 = A * A;
+  const float A = fp.area, inv_d = 1.f / fp.denominator;
   float* __restrict vx = s.vx.data();
   float* __restrict vy = s.vy.data();
-  const float* __restrict rho = sc.rho.data();
-  const float* __restrict gsx = sc.sx.data();
-  const float* __restrict gsy = sc.sy.data();
-  const float* __restrict s2 = sc.s2.data();
-  sc.lambda.resize(un);
-  float* __restrict kappa = sc.lambda.data();
-  std::vector<float>& rate = sc.scale;  // D rho / Dt, reused
-  rate.assign(un, 0.f);
+  const uint32_t* __restrict flags = s.flags.data();
+  const DensityScratch::Sums* __restrict sums = sc.sums.data();
+  std::vector<float>& rate = sc.scale;   // D rho / Dt, reused
+  std::vector<float>& kappa = sc.local;  // the velocities' pressure, reused
   for (int it = 0; it < fp.divergence_iterations; ++it) {
-    std::fill(rate.begin(), rate.end(), 0.f);
+    rate.assign(un, 0.f);
     for (int p = 0; p < fluid.count; ++p) {
       const int a = fluid.a[static_cast<size_t>(p)], b = fluid.b[static_cast<size_t>(p)];
       // grad_a W = g, grad_b W = -g: rate_a = g . (v_a - v_b), rate_b = -g . (v_b - v_a).
@@ -341,17 +270,44 @@ void project_velocities(ParticleStore& s, const FluidPairs& fluid, WallPairs& wa
     }
     for (int p = 0; p < walls.count; ++p) {
       const int a = walls.a[static_cast<size_t>(p)], b = walls.s[static_cast<size_t>(p)];
-      rate[static_cast<size_t>(a)] += walls.gx[static_cast<size_t>(p)] * (vx[a] - bs.vx[static_cast<size_t>(b)]) +
-                                      walls.gy[static_cast<size_t>(p)] * (vy[a] - bs.vy[static_cast<size_t>(b)]);
+      rate[static_cast<size_t>(a)] +=
+          walls.gx[static_cast<size_t>(p)] * (vx[a] - bs.vx[static_cast<size_t>(b)]) +
+          walls.gy[static_cast<size_t>(p)] * (vy[a] - bs.vy[static_cast<size_t>(b)]);
     }
     for (int i = 0; i < n; ++i) {
       // Only where the water is at its density and being pressed further.
       const float c = rate[static_cast<size_t>(i)] * A * dt;
-      const bool pressed = rho[i] * A >= 1.f - fp.divergence_slack && c > 0.f;
-      const float denom = A2 * (gsx[i] * gsx[i] + gsy[i] * gsy[i] + s2[i]) + fp.epsilon;
-      kappa[i] = pressed ? -c / denom : 0.f;
+      const bool pressed = sums[i].rho * A >= 1.f - fp.divergence_slack && c > 0.f;
+      kappa[static_cast<size_t>(i)] = pressed ? -c * inv_d : 0.f;
     }
-    push_velocities(s, fluid, walls, bs, fp, kappa, dt, sc);
+    sc.dx.assign(un, 0.f);
+    sc.dy.assign(un, 0.f);
+    for (int p = 0; p < fluid.count; ++p) {
+      const int a = fluid.a[static_cast<size_t>(p)], b = fluid.b[static_cast<size_t>(p)];
+      const float coef = A * (kappa[static_cast<size_t>(a)] + kappa[static_cast<size_t>(b)]);
+      sc.dx[static_cast<size_t>(a)] += coef * fluid.gx[static_cast<size_t>(p)];
+      sc.dy[static_cast<size_t>(a)] += coef * fluid.gy[static_cast<size_t>(p)];
+      sc.dx[static_cast<size_t>(b)] -= coef * fluid.gx[static_cast<size_t>(p)];
+      sc.dy[static_cast<size_t>(b)] -= coef * fluid.gy[static_cast<size_t>(p)];
+    }
+    for (int p = 0; p < walls.count; ++p) {
+      const int a = walls.a[static_cast<size_t>(p)], b = walls.s[static_cast<size_t>(p)];
+      const float coef = A * kappa[static_cast<size_t>(a)];
+      const float px = coef * walls.gx[static_cast<size_t>(p)];
+      const float py = coef * walls.gy[static_cast<size_t>(p)];
+      sc.dx[static_cast<size_t>(a)] += px;
+      sc.dy[static_cast<size_t>(a)] += py;
+      if (!(flags[a] & kWall)) {
+        bs.push_x[static_cast<size_t>(b)] += px;
+        bs.push_y[static_cast<size_t>(b)] += py;
+      }
+    }
+    const float inv_dt = 1.f / dt;
+    for (int i = 0; i < n; ++i) {
+      if (flags[i] & kWall) continue;
+      vx[i] += sc.dx[static_cast<size_t>(i)] * inv_dt;
+      vy[i] += sc.dy[static_cast<size_t>(i)] * inv_dt;
+    }
   }
 }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 namespace dp::particles {
 
@@ -79,48 +78,42 @@ FluidParams make_fluid_params(const Settings& s) {
   FluidParams fp;
   fp.radius = std::max(s.radius, 0.5f);
   fp.spacing = 2.f * fp.radius;
-  float support = 4.f;
-  if (const char* e = std::getenv("DP_SUPPORT")) support = std::atof(e);
-  fp.kernel = Kernel(support * fp.radius);
+  fp.kernel = Kernel(4.f * fp.radius);
   fp.self_weight = fp.kernel.w(0);
   // Rest lattice: hexagonal with (2 r)^2 per particle, (sqrt(3) / 2) a^2 = 4 r^2.
   const float hex = fp.spacing * std::sqrt(2.f / std::sqrt(3.f));
   fp.rest_density = lattice_density(fp.kernel, hex);
   fp.area = 1.f / fp.rest_density;
   const float denominator = lattice_denominator(fp.kernel, hex, fp.area);
+  // Four iterations a step keep a 480 px column within 2 % of its volume; fewer let deep
+  // water sag, more make it stiff enough to jam in narrow tubes.
   fp.iterations = 4;
-  // lambda = -C / (sum |grad C|^2 + epsilon): a small epsilon keeps lone particles calm.
+  // lambda = -C / (|grad C|^2 + epsilon): a small epsilon keeps the response soft enough
+  // that a particle pressed from one side is not thrown.
   fp.epsilon = 0.05f * denominator;
+  fp.denominator = denominator + fp.epsilon;
+  fp.split = 1.f;
+  fp.m_min = 0.5f;
   // Artificial pressure s_corr = -k (W(r) / W(dq))^4 with dq = 0.3 h: a pair closer than
-  // that is pushed apart a little more, so particles do not clump at the surface.
-  const float lambda_unit = 1.f / denominator;  // lambda of a particle 100 % over density
-  fp.lambda_unit = lambda_unit;
-  fp.scorr_k = 0.02f * lambda_unit;
-  fp.separate_k = 0.2f * lambda_unit;
-  const float dq = 0.3f * fp.kernel.h;
-  fp.scorr_w = fp.kernel.w(dq);
+  // that is pushed apart a little more, so particles do not clump.
+  fp.lambda_unit = 1.f / denominator;  // lambda of a particle pressed to twice its density
+  fp.scorr_k = 0.02f * fp.lambda_unit;
+  fp.separate_k = 0.2f * fp.lambda_unit;
+  fp.scorr_w = fp.kernel.w(0.3f * fp.kernel.h);
   fp.max_move = 0.25f * fp.spacing;
   fp.divergence_iterations = 1;
   fp.divergence_slack = 0.01f;
   fp.sample_spacing = 0.5f * fp.spacing;
-  if (const char* e = std::getenv("DP_SAMPLE")) fp.sample_spacing = std::atof(e) * fp.spacing;
   fp.boundary_gain = wall_gain(fp.kernel, fp.sample_spacing, fp.spacing, fp.radius, fp.rest_density);
-  fp.xsph = 0.02f * std::clamp(s.damping, 0.f, 10.f);
+  // Viscosity: a tenth of the neighbourhood's relative velocity a step takes the jitter out of
+  // still water and leaves flows running (a dam's front moves as fast as with none). The
+  // wall's drag is what calms a sloshing tray within a few periods.
+  fp.xsph = 0.1f * std::clamp(s.damping, 0.f, 10.f);
   fp.viscous = 0.3f;
   fp.granular = 0.2f;
-  fp.wall_drag = 0.05f;
+  fp.wall_drag = 0.15f;
   const float diameter_m = 2.f * fp.radius / 32.f;
   fp.particle_mass = std::max(s.density, 1e-4f) * diameter_m * diameter_m;
-  // TEMPORARY tuning hooks.
-  if (const char* e = std::getenv("DP_ITER")) fp.iterations = std::atoi(e);
-  if (const char* e = std::getenv("DP_DIV")) fp.divergence_iterations = std::atoi(e);
-  if (const char* e = std::getenv("DP_SLACK")) fp.divergence_slack = std::atof(e);
-  if (const char* e = std::getenv("DP_EPS")) fp.epsilon = std::atof(e) * denominator;
-  if (const char* e = std::getenv("DP_SCORR")) fp.scorr_k = std::atof(e) * lambda_unit;
-  if (const char* e = std::getenv("DP_GAIN")) fp.boundary_gain *= std::atof(e);
-  if (const char* e = std::getenv("DP_XSPH")) fp.xsph = std::atof(e);
-  if (const char* e = std::getenv("DP_WALLDRAG")) fp.wall_drag = std::atof(e);
-  if (const char* e = std::getenv("DP_MAXMOVE")) fp.max_move = std::atof(e) * fp.spacing;
   return fp;
 }
 

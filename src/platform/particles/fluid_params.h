@@ -2,7 +2,9 @@
 //
 // A particle of radius r stands for (2 r)^2 of water at rest: its mass is the settings' density
 // times that area, and a settled pool holds one particle per (2 r)^2. Neighbours count within
-// the support radius h = 4 r (about twelve of them at rest).
+// the support radius h = 4 r (about twelve of them at rest). Particles feel the settings'
+// share of the world's gravity (0.5 in the levels), bodies all of it, so for the bodies
+// water weighs as density * gravity scale: a body of that density floats fully under.
 //
 // The rest density rho0 is the number density (particles per px^2, as the kernel sums it) of a
 // hexagonal lattice with that area per particle, so water at rest packs at exactly its volume;
@@ -22,7 +24,10 @@ struct FluidParams {
   float self_weight = 0;   // W(0)
   // Density constraints (Macklin and Mueller 2013).
   int iterations = 4;
-  float epsilon = 0;     // relaxation of lambda, in units of its denominator (px^-2 ... see .cpp)
+  float epsilon = 0;     // relaxation of lambda (in its denominator)
+  float denominator = 1; // |grad C|^2 on the rest lattice, plus epsilon
+  float split = 1;       // share of the pressure taken as its smooth part
+  float m_min = 0.5f;    // lower bound of M's eigenvalues
   float scorr_k = 0;     // artificial pressure strength (px^2, the units of lambda)
   float lambda_unit = 0; // lambda of a particle pressed to twice its density, about
   float scorr_w = 0;     // W at the artificial pressure's reference distance

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 #include "platform/units.h"
 
@@ -13,13 +11,14 @@ namespace {
 // No particle moves faster than this many support radii per step (5760 px/s at r = 8): a guard
 // against numbers running away, far above the fastest stream of the game.
 constexpr float kMaxRadiiPerStep = 3.f;
-// Water counts as settled once no particle is pressed more than this over its density.
+// Water has found its volume once no particle is pressed more than this over its density.
 constexpr float kSettledDensity = 0.03f;
+// Share of its speed settling water loses each step while it flows to rest, and how many
+// steps in a row it must be slower than the rest speed to count as still.
+constexpr float kSettleDamping = 0.02f;
+constexpr int kCalmSteps = 30;
 // Fraction of the way to its shape that an elastic group's particle goes each step.
 constexpr float kElasticPull = 0.2f;
-// Kinds the pair search gives pairs that involve wall samples.
-constexpr int kKindWall = 254;        // particle and sample
-constexpr int kKindSamples = 255;     // two samples
 }  // namespace
 
 ParticleSystem::ParticleSystem(b2World& world) : world_(world) {
@@ -306,12 +305,6 @@ void ParticleSystem::find_pairs() {
   const int32_t* group = store_.group.data();
   const uint8_t* mode = group_mode_.data();
   auto accept = [&](int i, int j) -> int {
-    const bool si = i >= n, sj = j >= n;
-    if (si || sj) {
-      if (si && sj) return kKindSamples;
-      const int p = si ? j : i;
-      return (flags[p] & kWall) ? -1 : kKindWall;
-    }
     const uint32_t fi = flags[i], fj = flags[j];
     if (fi & fj & kWall) return -1;
     const int32_t gi = group[i], gj = group[j];
@@ -329,33 +322,31 @@ void ParticleSystem::find_pairs() {
     if (fi & fj & kPowder) kind |= kPairGranular;
     return kind;
   };
-  static const float skin = std::getenv("DP_SKIN") ? std::atof(std::getenv("DP_SKIN")) : 0.f;
-  const float h = fluid_.kernel.h * (1.f + skin);
+  const float h = fluid_.kernel.h;
   grid_.build(all_x_.data(), all_y_.data(), n + nb, h);
-  grid_.find_pairs(all_x_.data(), all_y_.data(), h, accept, found_);
-
   pairs_.clear();
   wall_pairs_.clear();
   sample_pairs_ = 0;
-  pairs_.ensure(found_.size());
-  for (int k = 0; k < found_.size(); ++k) {
-    const int a = found_.a[static_cast<size_t>(k)], b = found_.b[static_cast<size_t>(k)];
-    const int kind = found_.kind[static_cast<size_t>(k)];
-    if (kind == kKindSamples) {
+  grid_.for_each_pair(h, [&](int i, int j) {
+    const bool si = i >= n, sj = j >= n;
+    if (si && sj) {
       if (static_cast<int>(sample_a_.size()) <= sample_pairs_) {
         grow(sample_a_, sample_pairs_ + 1);
         grow(sample_b_, sample_pairs_ + 1);
       }
-      sample_a_[static_cast<size_t>(sample_pairs_)] = a - n;
-      sample_b_[static_cast<size_t>(sample_pairs_)] = b - n;
+      sample_a_[static_cast<size_t>(sample_pairs_)] = i - n;
+      sample_b_[static_cast<size_t>(sample_pairs_)] = j - n;
       ++sample_pairs_;
-    } else if (kind == kKindWall) {
-      if (a < n) wall_pairs_.add(a, b - n);
-      else wall_pairs_.add(b, a - n);
-    } else {
-      pairs_.add(a, b, static_cast<uint8_t>(kind));
+      return;
     }
-  }
+    if (si || sj) {
+      const int p = si ? j : i;
+      if (!(flags[p] & kWall)) wall_pairs_.add(p, (si ? i : j) - n);
+      return;
+    }
+    const int kind = accept(i, j);
+    if (kind >= 0) pairs_.add(i, j, static_cast<uint8_t>(kind));
+  });
   weigh_samples(samples_, sample_a_, sample_b_, sample_pairs_, fluid_);
 }
 
@@ -385,35 +376,34 @@ void ParticleSystem::step(float dt) { run_step(dt, false); }
 
 int ParticleSystem::settle(int max_steps, float rest_speed, float dt) {
   if (!(dt > 0.f)) return 0;
-  // Each step starts from rest, so the water's pressing-apart becomes motion, never speed:
-  // a fill twice as dense as water grows to its volume without being thrown. It is done when
-  // nothing is pressed together much any more and the water moves, on the whole, slower than
-  // rest_speed (the last particles of a surface may still creep into place).
-  const float limit = rest_speed * dt;
+  const int n0 = store_.size();
+  if (n0 == 0) return 0;
+  // 1. Each step starts from rest, so the water's pressing-apart becomes motion, never
+  //    speed: a fill twice as dense as water grows to its volume without being thrown.
   int steps = 0;
-  while (steps < max_steps) {
+  while (steps < max_steps / 2) {
     for (int i = 0; i < store_.size(); ++i) store_.vx[i] = store_.vy[i] = 0.f;
     run_step(dt, true);
     ++steps;
-    double moved = 0;
     float pressed = 0;
-    for (int i = 0; i < store_.size(); ++i)
-      moved += std::hypot(store_.x[i] - store_.x0[i], store_.y[i] - store_.y0[i]);
-    moved /= std::max(1, store_.size());
-    for (float rho : density_scratch_.rho) pressed = std::max(pressed, rho * fluid_.area - 1.f);
-    if (moved < limit && pressed < kSettledDensity) break;
+    for (const DensityScratch::Sums& d : density_scratch_.sums)
+      pressed = std::max(pressed, d.rho * fluid_.area - 1.f);
+    if (pressed < kSettledDensity) break;
   }
-  // Then free, but damped, steps: the water flows the last of the way to level and whatever
-  // slosh that starts is taken out.
-  static const int damped_steps = std::getenv("DP_DSTEPS") ? std::atoi(std::getenv("DP_DSTEPS")) : 0;
-  static const float damping = std::getenv("DP_DAMP") ? std::atof(std::getenv("DP_DAMP")) : 0.9f;
-  for (int k = 0; k < damped_steps && steps < max_steps; ++k) {
+  // 2. Then it flows as water, a little damped, until it is still: water pushed up one side
+  //    of a U-tube runs back through the bend and levels, a pool stops rocking.
+  int calm = 0;
+  for (int i = 0; i < store_.size(); ++i) store_.vx[i] = store_.vy[i] = 0.f;
+  while (steps < max_steps && calm < kCalmSteps) {
     run_step(dt, true);
     ++steps;
+    double speed = 0;
     for (int i = 0; i < store_.size(); ++i) {
-      store_.vx[i] *= damping;
-      store_.vy[i] *= damping;
+      store_.vx[i] *= 1.f - kSettleDamping;
+      store_.vy[i] *= 1.f - kSettleDamping;
+      speed += std::hypot(store_.vx[i], store_.vy[i]);
     }
+    calm = speed / std::max(1, store_.size()) < rest_speed ? calm + 1 : 0;
   }
   for (int i = 0; i < store_.size(); ++i) store_.vx[i] = store_.vy[i] = 0.f;
   return steps;
@@ -473,7 +463,7 @@ void ParticleSystem::run_step(float dt, bool held) {
   // 3. Springs and density constraints; elastic bodies pulled towards their shape.
   for (int it = 0; it < fluid_.iterations; ++it) {
     if (springs_.size() > 0) solve_springs(s, springs_);
-    solve_density(s, pairs_, wall_pairs_, samples_, fluid_, density_scratch_);
+    solve_density(s, pairs_, wall_pairs_, samples_, fluid_, it == 0, density_scratch_);
   }
   for (GroupRecord& gr : groups_) {
     if (gr.alive && !gr.rigid() && (gr.flags & kElastic))

@@ -82,11 +82,12 @@ class ParticleSystem {
   // Once per frame, after b2World::Step, with the same time step.
   void step(float dt);
 
-  // Lets freshly placed water find its volume before play: steps the particles alone, bodies
-  // held where they are and given nothing, each step starting from rest, until no particle
-  // moves more than rest_speed * dt in a step (or max_steps). Velocities end at 0. Returns the
-  // steps taken.
-  int settle(int max_steps, float rest_speed = 0.25f, float dt = 1.f / 60.f);
+  // Lets freshly placed water find its volume and come to rest before play: steps the
+  // particles alone, bodies held where they are and given nothing, first each step from rest
+  // (so a fill denser than water grows to its volume without being thrown), then flowing,
+  // slightly damped, until its mean speed stays below rest_speed (px/s), or max_steps.
+  // Velocities end at 0. Returns the steps taken.
+  int settle(int max_steps, float rest_speed = 0.15f, float dt = 1.f / 60.f);
 
   // Particles of the last step that a pinch between moving bodies left inside a shape.
   int unresolved_contacts() const { return collider_.unresolved(); }
@@ -127,7 +128,6 @@ class ParticleSystem {
   std::vector<float> safe_x_, safe_y_;   // predicted positions, clear of every body
   std::vector<float> all_x_, all_y_;     // particles, then wall samples, for the grid
   NeighbourGrid grid_;
-  PairList found_;
   FluidPairs pairs_;
   WallPairs wall_pairs_;
   std::vector<int32_t> sample_a_, sample_b_;  // pairs of wall samples
