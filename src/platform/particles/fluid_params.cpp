@@ -92,8 +92,6 @@ FluidParams make_fluid_params(const Settings& s) {
   // that a particle pressed from one side is not thrown.
   fp.epsilon = 0.05f * denominator;
   fp.denominator = denominator + fp.epsilon;
-  fp.split = 1.f;
-  fp.m_min = 0.5f;
   // Artificial pressure s_corr = -k (W(r) / W(dq))^4 with dq = 0.3 h: a pair closer than
   // that is pushed apart a little more, so particles do not clump.
   fp.lambda_unit = 1.f / denominator;  // lambda of a particle pressed to twice its density

@@ -26,8 +26,6 @@ struct FluidParams {
   int iterations = 4;
   float epsilon = 0;     // relaxation of lambda (in its denominator)
   float denominator = 1; // |grad C|^2 on the rest lattice, plus epsilon
-  float split = 1;       // share of the pressure taken as its smooth part
-  float m_min = 0.5f;    // lower bound of M's eigenvalues
   float scorr_k = 0;     // artificial pressure strength (px^2, the units of lambda)
   float lambda_unit = 0; // lambda of a particle pressed to twice its density, about
   float scorr_w = 0;     // W at the artificial pressure's reference distance

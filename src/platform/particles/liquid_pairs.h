@@ -25,20 +25,28 @@ inline void grow(std::vector<T>& v, int n) {
   if (static_cast<int>(v.size()) < n) v.resize(static_cast<size_t>(std::max(n, 2 * static_cast<int>(v.size()))));
 }
 
+// Pairs come in runs that share their first particle (the search finds all of a particle's
+// later neighbours at once): pairs [run_end[k - 1], run_end[k]) all have a = run_a[k]. The
+// hot loops keep a's sums in registers over a run and touch memory only for b.
 struct FluidPairs {
   std::vector<int32_t> a, b;
   std::vector<uint8_t> kind;
   std::vector<float> w, gx, gy;  // W and grad_a W of the last iteration (0 beyond the support)
-  int count = 0;
-  void clear() { count = 0; }
+  std::vector<int32_t> run_a, run_end;
+  int count = 0, runs = 0;
+  void clear() { count = runs = 0; }
   void ensure(int n) {
     grow(a, n); grow(b, n); grow(kind, n); grow(w, n); grow(gx, n); grow(gy, n);
+    grow(run_a, n); grow(run_end, n);
   }
   void add(int32_t pa, int32_t pb, uint8_t k) {
-    ensure(count + 1);
-    a[count] = pa; b[count] = pb; kind[count] = k; w[count] = 0; gx[count] = gy[count] = 0;
+    if (count >= static_cast<int>(a.size())) ensure(count + 1);
+    a[count] = pa; b[count] = pb; kind[count] = k;
     ++count;
+    if (runs == 0 || run_a[runs - 1] != pa) run_a[runs++] = pa;
+    run_end[runs - 1] = count;
   }
+  int run_begin(int k) const { return k == 0 ? 0 : run_end[k - 1]; }
 };
 
 struct WallPairs {

@@ -322,12 +322,25 @@ void ParticleSystem::find_pairs() {
     if (fi & fj & kPowder) kind |= kPairGranular;
     return kind;
   };
+  // Most water is plain: no group, no flag beyond colour mixing. Two plain particles need none
+  // of the tests above.
+  plain_.resize(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i)
+    plain_[static_cast<size_t>(i)] =
+        group[i] < 0 && (flags[i] & ~static_cast<uint32_t>(kColorMixing)) == 0;
+  const uint8_t* plain = plain_.data();
   const float h = fluid_.kernel.h;
   grid_.build(all_x_.data(), all_y_.data(), n + nb, h);
   pairs_.clear();
   wall_pairs_.clear();
   sample_pairs_ = 0;
+  // About 6.3 pairs per particle at rest; room for more so the search rarely grows a list.
+  pairs_.ensure(8 * n + 64);
   grid_.for_each_pair(h, [&](int i, int j) {
+    if (i < n && j < n && plain[i] & plain[j]) {
+      pairs_.add(i, j, (flags[i] & flags[j] & kColorMixing) ? kPairMixColour : 0);
+      return;
+    }
     const bool si = i >= n, sj = j >= n;
     if (si && sj) {
       if (static_cast<int>(sample_a_.size()) <= sample_pairs_) {
@@ -386,8 +399,7 @@ int ParticleSystem::settle(int max_steps, float rest_speed, float dt) {
     run_step(dt, true);
     ++steps;
     float pressed = 0;
-    for (const DensityScratch::Sums& d : density_scratch_.sums)
-      pressed = std::max(pressed, d.rho * fluid_.area - 1.f);
+    for (float rho : density_scratch_.rho) pressed = std::max(pressed, rho * fluid_.area - 1.f);
     if (pressed < kSettledDensity) break;
   }
   // 2. Then it flows as water, a little damped, until it is still: water pushed up one side
@@ -411,6 +423,7 @@ int ParticleSystem::settle(int max_steps, float rest_speed, float dt) {
 
 void ParticleSystem::run_step(float dt, bool held) {
   if (!(dt > 0.f)) return;
+
   remove_dead();
   const int n = store_.size();
   pairs_.clear();
@@ -463,7 +476,7 @@ void ParticleSystem::run_step(float dt, bool held) {
   // 3. Springs and density constraints; elastic bodies pulled towards their shape.
   for (int it = 0; it < fluid_.iterations; ++it) {
     if (springs_.size() > 0) solve_springs(s, springs_);
-    solve_density(s, pairs_, wall_pairs_, samples_, fluid_, it == 0, density_scratch_);
+    solve_density(s, pairs_, wall_pairs_, samples_, fluid_, density_scratch_);
   }
   for (GroupRecord& gr : groups_) {
     if (gr.alive && !gr.rigid() && (gr.flags & kElastic))

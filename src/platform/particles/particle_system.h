@@ -137,6 +137,7 @@ class ParticleSystem {
   std::vector<uint8_t> keep_;
   std::vector<int32_t> old_to_new_;
   std::vector<uint8_t> group_mode_;  // per group: 1 rigid, 2 solid, 4 spring or elastic
+  std::vector<uint8_t> plain_;       // per particle: no group, no flag beyond colour mixing
 };
 
 }  // namespace dp::particles

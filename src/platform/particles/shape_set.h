@@ -124,19 +124,30 @@ class ShapeSet {
 
 template <class F>
 void ShapeSet::for_each_near(float lo_x, float lo_y, float hi_x, float hi_y, F f) {
-  if (shapes.empty() || gw_ == 0) return;
-  auto clampi = [](int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); };
+  if (gw_ == 0) return;
+  // floor() without a library call (the baseline x86-64 has no rounding instruction), for
+  // values clamped far beyond any room.
   auto cell = [&](float v) {
     float c = v * inv_cell_;
     if (!(c > -1e8f)) c = -1e8f;
     if (c > 1e8f) c = 1e8f;
-    return static_cast<int32_t>(std::floor(c));
+    const int32_t i = static_cast<int32_t>(c);
+    return (static_cast<float>(i) > c ? i - 1 : i);
   };
-  const int32_t i0 = clampi(cell(lo_x) - gx0_, 0, gw_ - 1), i1 = clampi(cell(hi_x) - gx0_, 0, gw_ - 1);
-  const int32_t j0 = clampi(cell(lo_y) - gy0_, 0, gh_ - 1), j1 = clampi(cell(hi_y) - gy0_, 0, gh_ - 1);
-  if (cell(hi_x) - gx0_ < 0 || cell(lo_x) - gx0_ >= gw_ || cell(hi_y) - gy0_ < 0 ||
-      cell(lo_y) - gy0_ >= gh_)
-    return;
+  int32_t i0 = cell(lo_x) - gx0_, i1 = cell(hi_x) - gx0_;
+  int32_t j0 = cell(lo_y) - gy0_, j1 = cell(hi_y) - gy0_;
+  if (i1 < 0 || i0 >= gw_ || j1 < 0 || j0 >= gh_) return;
+  i0 = std::max(i0, 0);
+  j0 = std::max(j0, 0);
+  i1 = std::min(i1, gw_ - 1);
+  j1 = std::min(j1, gh_ - 1);
+  // Most of the water is far from any shape: the cells it asks about are empty.
+  bool any = false;
+  for (int32_t j = j0; j <= j1 && !any; ++j) {
+    const size_t row = static_cast<size_t>(j) * static_cast<size_t>(gw_);
+    any = cell_start_[row + static_cast<size_t>(i1) + 1] != cell_start_[row + static_cast<size_t>(i0)];
+  }
+  if (!any) return;
   if (++stamp_now_ == 0) {
     std::fill(stamp_.begin(), stamp_.end(), 0u);
     stamp_now_ = 1;
