@@ -16,6 +16,9 @@ namespace dp {
 
 namespace {
 constexpr const char* kKind = "static_water_cntrl";
+// At most ten seconds of the water's own time (a basin of the first page rests after about
+// four).
+constexpr int kSettleSteps = 600;
 }
 
 StaticWater::StaticWater()
@@ -45,6 +48,9 @@ void StaticWater::on_create() {
   }
   if (bath_path >= 0) fill_basin(bath_path, y_start, y_end);
   if (bath_path1 >= 0) fill_basin(bath_path1, y_start1, y_end1);
+  // The rows are laid twice as dense as water stands: let the water find its volume and come
+  // to rest before the first frame, so the player sees still water at its true height.
+  if (list.iCnt() > 0) game().particles().settle(kSettleSteps);
 }
 
 void StaticWater::fill_basin(int path_number, float from, float to) {
