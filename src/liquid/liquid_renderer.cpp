@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/frame_profile.h"
 #include "platform/game.h"
 #include "platform/particles/particle_system.h"
 #include "platform/render/renderer.h"
@@ -20,7 +21,7 @@ constexpr const char* kParticleBlob = "spr_gradient";
 
 LiquidScene liquid_scene(Game& game, const ParticleList* list, ParticleVisitor visit) {
   return LiquidScene{game.render(), game.sprites(), game.particles(), list, std::move(visit),
-                     game.view(0).view_x};
+                     game.view(0).view_x, &game.profile()};
 }
 
 LiquidRenderConfig standard_liquid_config(uint32_t flags) {
@@ -55,6 +56,16 @@ bool LiquidRenderer::canvases_exist(const Renderer& r) const {
 }
 
 void LiquidRenderer::render(const LiquidScene& scene) {
+  if (scene.profile && scene.profile->enabled) {
+    const auto t0 = FrameProfile::Clock::now();
+    render_passes(scene);
+    scene.profile->liquid_render_ns += FrameProfile::since(t0);
+    return;
+  }
+  render_passes(scene);
+}
+
+void LiquidRenderer::render_passes(const LiquidScene& scene) {
   Renderer& r = scene.renderer;
   // 1. Lost canvases come back at their set-up size before anything draws on them.
   if (!canvases_exist(r)) {

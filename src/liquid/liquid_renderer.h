@@ -23,6 +23,7 @@
 namespace dp {
 
 class Game;
+struct FrameProfile;
 class Renderer;
 class SpriteBank;
 using CanvasId = int;
@@ -89,6 +90,7 @@ struct LiquidScene {
   const ParticleList* list = nullptr;  // the per-particle source's particles
   ParticleVisitor visit;               // optional
   float first_view_left = 0;           // left edge of the first view, room pixels
+  FrameProfile* profile = nullptr;     // the render's time goes there when it is enabled
 };
 
 // The scene of the current room: the game's renderer, sprites and particle world, the first
@@ -142,6 +144,7 @@ class LiquidRenderer {
   Region particle_region(const LiquidScene& scene) const;
   Region last_region_;
 
+  void render_passes(const LiquidScene& scene);
   bool canvases_exist(const Renderer& r) const;
   void draw_particles(const LiquidScene& scene);
   void sharpen(Renderer& r, float first_view_left) const;
