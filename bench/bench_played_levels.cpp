@@ -159,6 +159,9 @@ int main(int argc, char** argv) {
                 heavy_run->won ? "won" : "not won");
     std::printf("  mean per frame by part (the middle run):\n");
     print_parts(*heavy_run);
+    std::printf("  the draw handlers that cost most, mean per frame:\n");
+    for (size_t i = 0; i < heavy_run->draw_ms_by_kind.size() && i < 6; ++i)
+      std::printf("    %-24s %7.3f ms\n", heavy_run->draw_ms_by_kind[i].first.c_str(), heavy_run->draw_ms_by_kind[i].second);
   }
   if (empty_run) {
     std::printf("Empty level (the bar alone): median frame %.3f ms\n", empty);

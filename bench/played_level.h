@@ -40,6 +40,7 @@ struct Run {
   int most_particles = 0;
   bool won = false;
   int renderer_threads = 0;
+  std::vector<std::pair<std::string, double>> draw_ms_by_kind;  // mean per frame, largest first
 
   double median_ms() const { return median_of([](const Frame& f) { return f.total_ms; }); }
   double mean_ms() const {
@@ -97,6 +98,7 @@ inline Run play(const std::string& room, const std::string& room_file, long fram
     FrameProfile& profile = game.profile();
     profile.enabled = true;
     run.frames.reserve(static_cast<size_t>(frames));
+    std::vector<int64_t> kind_ns(profile.draw_ns_by_kind.size(), 0);
     size_t next = 0;
     const long start = game.frame();
     for (long i = 0; i < frames && !game.ended(); ++i) {
@@ -118,8 +120,16 @@ inline Run play(const std::string& room, const std::string& room_file, long fram
       f.part_ms[kCounting] = ms(std::max<int64_t>(0, controllers - profile.liquid_render_ns));
       f.part_ms[kDrawing] = ms(profile.phase(FramePhase::Drawing)) - f.part_ms[kLiquidRender] - f.part_ms[kCounting];
       run.frames.push_back(f);
+      for (size_t k = 0; k < kind_ns.size(); ++k) kind_ns[k] += profile.draw_ns_by_kind[k];
       run.most_particles = std::max(run.most_particles, game.particles().count());
     }
+    for (size_t k = 0; k < kind_ns.size(); ++k) {
+      if (kind_ns[k] == 0) continue;
+      run.draw_ms_by_kind.emplace_back(game.kinds().all()[k]->name,
+                                       static_cast<double>(kind_ns[k]) * 1e-6 / static_cast<double>(run.frames.size()));
+    }
+    std::sort(run.draw_ms_by_kind.begin(), run.draw_ms_by_kind.end(),
+              [](const auto& a, const auto& b) { return a.second > b.second; });
     if (const auto* monitor = game.first_as<CompletionMonitor>("FPS_Measure_cntrl"))
       run.won = monitor->level_completed == 1;
   }

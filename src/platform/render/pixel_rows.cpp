@@ -1,7 +1,5 @@
 #include "platform/render/pixel_rows.h"
 
-#include <cstring>
-
 #include "platform/render/pixel_rows_simd.h"
 
 namespace dp {
@@ -53,32 +51,11 @@ bool blend_ignores_clear_source(BlendMode m) {
 bool fast_kernels_available() { return simd::available(); }
 
 // Under normal blending with no tint an opaque source pixel replaces the destination exactly:
-// mul(s, 255) + mul(d, 0) = s on every channel, alpha included. A row that is opaque from end
-// to end (a background, the inside of a picture) is therefore copied. Only rows that begin
-// and end opaque are scanned, so rows with transparent edges (sprites, canvases of water)
-// pay nothing for the test.
-namespace {
-
-bool row_is_opaque(const uint8_t* src, int n) {
-  constexpr uint64_t kAlphas = 0xff000000ff000000ull;  // alpha bytes of two pixels
-  int i = 0;
-  for (; i + 2 <= n; i += 2) {
-    uint64_t w;
-    std::memcpy(&w, src + 4 * i, 8);
-    if ((w & kAlphas) != kAlphas) return false;
-  }
-  return i == n || src[4 * i + 3] == 255;
-}
-
-}  // namespace
-
+// mul(s, 255) + mul(d, 0) = s on every channel, alpha included. The vector kernel stores every
+// block of eight opaque pixels as it is (a background is a copy at one read of the source);
+// a scan of the row for opacity before a copy reads the row twice and costs more.
 void blend_row_fast(const uint8_t* src, uint8_t* dst, int n, SourceTint tint, BlendMode m) {
   if (tint.a == 0 && blend_ignores_clear_source(m)) return;
-  if (n > 0 && m == BlendMode::normal() && tint.identity() && src[3] == 255 &&
-      src[4 * (n - 1) + 3] == 255 && row_is_opaque(src, n)) {
-    std::memcpy(dst, src, static_cast<size_t>(n) * 4);
-    return;
-  }
   if (simd::available()) {
     simd::blend_row(src, dst, n, tint, m);
   } else {

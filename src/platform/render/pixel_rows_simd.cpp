@@ -106,7 +106,17 @@ DP_AVX2 void blend_row_avx2(const uint8_t* src, uint8_t* dst, int n, SourceTint 
     const __m256i d = _mm256_loadu_si256(dp);
     _mm256_storeu_si256(dp, blend8<FS, FD>(s, d, tinted, tint16));
   }
-  if (i < n) blend_row_reference(src + 4 * i, dst + 4 * i, n - i, t, {FS, FD});
+  if (i < n) {
+    // The last few pixels through the same kernel, by way of a block of eight.
+    alignas(32) uint8_t sb[32] = {}, db[32] = {};
+    const size_t bytes = 4 * static_cast<size_t>(n - i);
+    __builtin_memcpy(sb, src + 4 * i, bytes);
+    __builtin_memcpy(db, dst + 4 * i, bytes);
+    const __m256i s = _mm256_load_si256(reinterpret_cast<const __m256i*>(sb));
+    const __m256i d = _mm256_load_si256(reinterpret_cast<const __m256i*>(db));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(db), blend8<FS, FD>(s, d, tinted, tint16));
+    __builtin_memcpy(dst + 4 * i, db, bytes);
+  }
 }
 
 using RowKernel = void (*)(const uint8_t*, uint8_t*, int, SourceTint);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/render/image_rows.h"
 #include "platform/render/pixel_rows.h"
 #include "platform/render/renderer.h"
 #include "platform/render/renderer_rows.h"
@@ -26,13 +27,6 @@ void angle_cos_sin(double deg, double* c, double* s) {
   if (a == 270.0) { *c = 0; *s = -1; return; }
   *c = std::cos(a * kPi / 180.0);
   *s = std::sin(a * kPi / 180.0);
-}
-
-// A scratch row per thread for sampled pixels.
-std::vector<uint8_t>& scratch_row(size_t pixels) {
-  thread_local std::vector<uint8_t> row;
-  if (row.size() < pixels * 4) row.resize(pixels * 4);
-  return row;
 }
 
 bool finite_coordinate(double v) { return std::isfinite(v) && std::fabs(v) < 1e8; }
@@ -88,7 +82,17 @@ void Renderer::draw_image(const Surface& img_in, float ox, float oy, float x, fl
 
   const double det = a00 * a11 - a01 * a10;
   if (!(std::fabs(det) > 1e-12)) return;
-  const double m00 = a11 / det, m01 = -a01 / det, m10 = -a10 / det, m11 = a00 / det;
+  ImageMap map;
+  map.m00 = a11 / det;
+  map.m01 = -a01 / det;
+  map.m10 = -a10 / det;
+  map.m11 = a00 / det;
+  map.bx = bx;
+  map.by = by;
+  map.ox = ox;
+  map.oy = oy;
+  map.w = w;
+  map.h = h;
   // Bounding box of the four corners.
   double xmin = 1e300, xmax = -1e300, ymin = 1e300, ymax = -1e300;
   for (int k = 0; k < 4; ++k) {
@@ -97,31 +101,15 @@ void Renderer::draw_image(const Surface& img_in, float ox, float oy, float x, fl
     xmin = std::min(xmin, px); xmax = std::max(xmax, px);
     ymin = std::min(ymin, py); ymax = std::max(ymax, py);
   }
-  const int xa = std::max(first_pixel_at(xmin), t.clip.x0), xb = std::min(first_pixel_at(xmax) + 1, t.clip.x1);
-  const int ya = std::max(first_pixel_at(ymin), t.clip.y0), yb = std::min(first_pixel_at(ymax) + 1, t.clip.y1);
-  if (xa >= xb || ya >= yb) return;
-  for_rows(ya, yb, xb - xa, [&](int r0, int r1) {
-    std::vector<uint8_t>& row = scratch_row(static_cast<size_t>(xb - xa));
+  const ClipRect box{std::max(first_pixel_at(xmin), t.clip.x0), std::max(first_pixel_at(ymin), t.clip.y0),
+                     std::min(first_pixel_at(xmax) + 1, t.clip.x1), std::min(first_pixel_at(ymax) + 1, t.clip.y1)};
+  if (box.empty()) return;
+  const ImageRows rows(*img, map, box, fast_);
+  for_rows(box.y0, box.y1, box.x1 - box.x0, [&](int r0, int r1) {
+    ImageRows::Scratch scratch = rows.scratch();
     for (int yy = r0; yy < r1; ++yy) {
-      const double py = yy + 0.5 - by;
-      int run_start = -1;
-      for (int xx = xa; xx <= xb; ++xx) {
-        bool inside = false;
-        if (xx < xb) {
-          const double px = xx + 0.5 - bx;
-          const double u = m00 * px + m01 * py + ox, v = m10 * px + m11 * py + oy;
-          if (u >= 0 && v >= 0 && u < w && v < h) {
-            inside = true;
-            const uint8_t* texel = img->row(static_cast<int>(v)) + 4 * static_cast<int>(u);
-            std::memcpy(row.data() + 4 * (xx - xa), texel, 4);
-          }
-        }
-        if (inside && run_start < 0) run_start = xx;
-        if (!inside && run_start >= 0) {
-          blend_row(row.data() + 4 * (run_start - xa), dst.row(yy) + 4 * run_start, xx - run_start, tint);
-          run_start = -1;
-        }
-      }
+      uint8_t* line = dst.row(yy);
+      rows.row(yy, scratch, [&](int x, int n, const uint8_t* px) { blend_row(px, line + 4 * x, n, tint); });
     }
   });
 }
