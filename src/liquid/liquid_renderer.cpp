@@ -87,9 +87,14 @@ void LiquidRenderer::render_passes(const LiquidScene& scene) {
   // 2. Liquid pass, 3. sharpening.
   draw_particles(scene);
   sharpen(r, scene.first_view_left);
-  // 4. Highlight pass, 5. composition.
-  cut_highlights(r);
-  compose(r);
+  // 4. Highlight pass, 5. composition: with one liquid canvas and its own highlight, in one
+  // pass of the renderer (the same pixels).
+  if (water_.size() == 1 && highlights_.size() == 1) {
+    compose_single(r);
+  } else {
+    cut_highlights(r);
+    compose(r);
+  }
   r.reset_scissor();
 }
 
@@ -201,6 +206,22 @@ void LiquidRenderer::cut_highlights(Renderer& r) const {
     for (CanvasId w : liquids) r.draw_canvas(w, offset.x, offset.y);
   }
   r.reset_target();
+}
+
+void LiquidRenderer::compose_single(Renderer& r) const {
+  const bool rim = config_.highlight == Highlight::Rim;
+  Renderer::HighlightedCanvas h;
+  h.canvas = water_[0];
+  h.highlight = highlights_[0];
+  h.clear_colour = colors::white;
+  h.cut = rim ? kRimCut : kEcho;
+  h.cut_x = rim ? kRimOffset.x : kEchoOffset.x;
+  h.cut_y = rim ? kRimOffset.y : kEchoOffset.y;
+  h.highlight_tint = config_.highlight_tint;
+  h.highlight_alpha = config_.highlight_alpha;
+  h.tint = config_.layers[0].tint;
+  h.alpha = config_.layers[0].alpha;
+  r.draw_highlighted_canvas(h);
 }
 
 // Every highlight canvas first, additively, then the liquid canvases in order over them.

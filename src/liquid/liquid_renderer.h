@@ -150,6 +150,7 @@ class LiquidRenderer {
   void sharpen(Renderer& r, float first_view_left) const;
   void cut_highlights(Renderer& r) const;
   void compose(Renderer& r) const;
+  void compose_single(Renderer& r) const;  // steps 4 and 5 of one canvas and its highlight
 
   LiquidRenderConfig config_;
   std::vector<CanvasId> water_;

@@ -174,27 +174,11 @@ DP_AVX2 void store_run_avx2(uint8_t* row, int i, int count, uint32_t value) {
 
 }  // namespace
 
-bool available() {
-  static const bool yes = __builtin_cpu_supports("avx2");
-  return yes;
-}
+#endif  // DP_HAVE_AVX2_KERNELS
 
-void blend_row(const uint8_t* src, uint8_t* dst, int n, SourceTint tint, BlendMode m) {
-  kKernels[static_cast<int>(m.src)][static_cast<int>(m.dst)](src, dst, n, tint);
-}
+// The scalar forms, for machines without the vector unit.
+namespace scalar {
 
-void add_term_row(const uint8_t* term, uint8_t* dst, int n) { add_term_row_avx2(term, dst, n); }
-
-int skip_equal(const uint8_t* row, int i, int n, uint32_t from) { return skip_equal_avx2(row, i, n, from); }
-
-void store_run(uint8_t* row, int i, int count, uint32_t value) { store_run_avx2(row, i, count, value); }
-
-#else  // no vector kernels on this machine: callers use the reference loops
-
-bool available() { return false; }
-void blend_row(const uint8_t* src, uint8_t* dst, int n, SourceTint tint, BlendMode m) {
-  blend_row_reference(src, dst, n, tint, m);
-}
 void add_term_row(const uint8_t* term, uint8_t* dst, int n) {
   for (int i = 0; i < 4 * n; ++i) {
     const unsigned v = dst[i] + term[i];
@@ -212,6 +196,45 @@ int skip_equal(const uint8_t* row, int i, int n, uint32_t from) {
 void store_run(uint8_t* row, int i, int count, uint32_t value) {
   for (int k = 0; k < count; ++k) __builtin_memcpy(row + 4 * (i + k), &value, 4);
 }
+
+}  // namespace scalar
+
+#ifdef DP_HAVE_AVX2_KERNELS
+
+bool available() {
+  static const bool yes = __builtin_cpu_supports("avx2");
+  return yes;
+}
+
+void blend_row(const uint8_t* src, uint8_t* dst, int n, SourceTint tint, BlendMode m) {
+  if (!available()) return blend_row_reference(src, dst, n, tint, m);
+  kKernels[static_cast<int>(m.src)][static_cast<int>(m.dst)](src, dst, n, tint);
+}
+
+void add_term_row(const uint8_t* term, uint8_t* dst, int n) {
+  if (!available()) return scalar::add_term_row(term, dst, n);
+  add_term_row_avx2(term, dst, n);
+}
+
+int skip_equal(const uint8_t* row, int i, int n, uint32_t from) {
+  if (!available()) return scalar::skip_equal(row, i, n, from);
+  return skip_equal_avx2(row, i, n, from);
+}
+
+void store_run(uint8_t* row, int i, int count, uint32_t value) {
+  if (!available()) return scalar::store_run(row, i, count, value);
+  store_run_avx2(row, i, count, value);
+}
+
+#else  // no vector kernels in this build: the reference loops
+
+bool available() { return false; }
+void blend_row(const uint8_t* src, uint8_t* dst, int n, SourceTint tint, BlendMode m) {
+  blend_row_reference(src, dst, n, tint, m);
+}
+void add_term_row(const uint8_t* term, uint8_t* dst, int n) { scalar::add_term_row(term, dst, n); }
+int skip_equal(const uint8_t* row, int i, int n, uint32_t from) { return scalar::skip_equal(row, i, n, from); }
+void store_run(uint8_t* row, int i, int count, uint32_t value) { scalar::store_run(row, i, count, value); }
 
 #endif
 

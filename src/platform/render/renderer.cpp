@@ -232,17 +232,24 @@ void Renderer::flush() const {
 void Renderer::run_pending_fill() const {
   PendingFill p = pending_;
   pending_.active = false;
+  const FillTable* table = fill_table_of(p);
+  for_rows(p.y0, p.y1, p.x1 - p.x0, [&](int ya, int yb) { apply_fill_rows(p, table, ya, yb); });
+}
+
+const FillTable* Renderer::fill_table_of(const PendingFill& p) const {
+  return p.count == 1 ? nullptr : &fill_tables_.get(p.mode, p.colour, p.count);
+}
+
+void Renderer::apply_fill_rows(const PendingFill& p, const FillTable* table, int ya, int yb) const {
+  ya = std::max(ya, p.y0);
+  yb = std::min(yb, p.y1);
   const int n = p.x1 - p.x0;
-  if (p.count == 1) {
-    for_rows(p.y0, p.y1, n, [&](int ya, int yb) {
-      for (int y = ya; y < yb; ++y) fill_row_fast(p.colour, p.surface->row(y) + 4 * p.x0, n, p.mode);
-    });
-    return;
+  if (ya >= yb || n <= 0) return;
+  for (int y = ya; y < yb; ++y) {
+    uint8_t* row = p.surface->row(y) + 4 * p.x0;
+    if (table) table->apply_row(row, n);
+    else fill_row_fast(p.colour, row, n, p.mode);
   }
-  const FillTable& table = fill_tables_.get(p.mode, p.colour, p.count);
-  for_rows(p.y0, p.y1, n, [&](int ya, int yb) {
-    for (int y = ya; y < yb; ++y) table.apply_row(p.surface->row(y) + 4 * p.x0, n);
-  });
 }
 
 std::string Renderer::format_number(double v) {

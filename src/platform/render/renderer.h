@@ -90,6 +90,28 @@ class Renderer {
   // The canvas's top-left corner at (x, y), every pixel tinted and faded.
   void draw_canvas(CanvasId id, float x, float y, Rgb tint = colors::white, float alpha = 1.f);
 
+  // A canvas laid over the screen with a highlight cut from it, as the liquid is drawn: the
+  // highlight canvas is cleared to (clear_colour, alpha 0), the canvas is drawn onto it with
+  // normal blending and again at (cut_x, cut_y) with the blend `cut`; then, on the screen, the
+  // highlight canvas is drawn additively with its tint and the canvas over it with normal
+  // blending and its tint. The target ends on the screen, the blending normal. The same bytes
+  // as those eight calls (set_target, clear, set_blend, draw_canvas, set_blend, draw_canvas,
+  // reset_target, set_blend, draw_canvas, set_blend, draw_canvas), made in one pass over the
+  // rows where it can: both canvases of one size and the screen's view unscaled. True when it
+  // was made in one pass.
+  struct HighlightedCanvas {
+    CanvasId canvas = kNoCanvas;
+    CanvasId highlight = kNoCanvas;
+    Rgb clear_colour = colors::white;
+    BlendMode cut = BlendMode::normal();
+    float cut_x = 0, cut_y = 0;
+    Rgb highlight_tint = colors::white;
+    float highlight_alpha = 1.f;
+    Rgb tint = colors::white;
+    float alpha = 1.f;
+  };
+  bool draw_highlighted_canvas(const HighlightedCanvas& h);
+
   // Pictures. The sprite's origin lands on (x, y); scale, then rotation counter-clockwise in
   // degrees, about the origin.
   void draw_sprite(const Sprite& s, int frame, float x, float y, float xscale = 1.f, float yscale = 1.f,
@@ -160,6 +182,12 @@ class Renderer {
   void fill_row(Rgba colour, uint8_t* dst, int n) const;
   void fill_target_rect(int x0, int y0, int x1, int y1, Rgba colour);
   void run_pending_fill() const;
+  // Rows [ya, yb) of a merged fill, clipped to its rectangle, through its table (nullptr for
+  // a single fill).
+  const FillTable* fill_table_of(const PendingFill& p) const;
+  void apply_fill_rows(const PendingFill& p, const FillTable* table, int ya, int yb) const;
+  void draw_highlighted_canvas_by_calls(const HighlightedCanvas& h);
+  bool draw_highlighted_canvas_fused(const HighlightedCanvas& h);
   // A picture with its point (ox, oy) placed at room (x, y), then scaled and rotated.
   void draw_image(const Surface& img, float ox, float oy, float x, float y, float xscale, float yscale,
                   float angle_deg, SourceTint tint);
