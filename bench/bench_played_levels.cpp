@@ -7,10 +7,10 @@
 // are played again five times. The table and the figures that matter are printed at the end:
 // median frame of the heaviest level, its phases, and its ratio to the empty level.
 //
-// The game runs as a player runs it (the renderer's default threads). For the one-core figure
-// pin it: taskset -c 0 bench_played_levels.
+// The game runs as a player runs it. For the one-core figure pin it: taskset -c 0
+// bench_played_levels.
 //
-//   bench_played_levels [--frames=N] [--threads=N] [--benchmark_filter=...]
+//   bench_played_levels [--frames=N] [--benchmark_filter=...]
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -29,7 +29,6 @@ using namespace dp;
 const std::string kEmptyLevelFile = std::string(DRIZZLEPOT_BENCH_DIR) + "/rooms/room_Drizzlepot_empty.json";
 constexpr const char* kEmptyName = "empty_level";
 long g_frames = 1800;
-int g_threads = 0;  // renderer threads; 0: the game's default
 
 // The last run of each room, and the medians of the repeated runs.
 std::map<std::string, played::Run> g_survey;
@@ -40,8 +39,7 @@ void play_into(benchmark::State& state, const std::string& room, bool repeat) {
   played::Run run;
   for (auto _ : state) {
     std::string error;
-    run = played::play(empty ? std::string() : room, empty ? kEmptyLevelFile : std::string(), g_frames, !empty, &error,
-                       g_threads);
+    run = played::play(empty ? std::string() : room, empty ? kEmptyLevelFile : std::string(), g_frames, !empty, &error);
     if (!error.empty()) {
       state.SkipWithError(error.c_str());
       return;
@@ -114,8 +112,6 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::strncmp(argv[i], "--frames=", 9) == 0) {
       g_frames = std::max(1L, std::atol(argv[i] + 9));
-    } else if (std::strncmp(argv[i], "--threads=", 10) == 0) {
-      g_threads = std::max(0, std::atoi(argv[i] + 10));
     } else {
       std::fprintf(stderr, "unknown argument %s\n", argv[i]);
       return 1;
@@ -132,8 +128,7 @@ int main(int argc, char** argv) {
     if (room == kEmptyName) continue;
     if (heaviest.empty() || run.median_ms() > g_survey[heaviest].median_ms()) heaviest = room;
   }
-  std::printf("\nPlayed %ld frames a level, %d renderer thread(s); median and mean frame (ms):\n", g_frames,
-              g_survey.empty() ? 0 : g_survey.begin()->second.renderer_threads);
+  std::printf("\nPlayed %ld frames a level; median and mean frame (ms):\n", g_frames);
   for (const auto& [room, run] : g_survey) {
     std::printf("  %-24s median %7.3f  mean %7.3f  particles %5d  %s\n", room.c_str(), run.median_ms(), run.mean_ms(),
                 run.most_particles, room == kEmptyName ? "" : (run.won ? "won" : "not won"));

@@ -39,7 +39,6 @@ struct Run {
   std::vector<Frame> frames;
   int most_particles = 0;
   bool won = false;
-  int renderer_threads = 0;
   std::vector<std::pair<std::string, double>> draw_ms_by_kind;  // mean per frame, largest first
 
   double median_ms() const { return median_of([](const Frame& f) { return f.total_ms; }); }
@@ -65,10 +64,9 @@ struct Run {
 };
 
 // Plays `room` (or the layout in `room_file`) for `frames` frames, with its hint drawn and go
-// pressed when `with_hint` and the level has a hint, on `renderer_threads` threads (0: the
-// game's default). Empty `error` on success.
+// pressed when `with_hint` and the level has a hint. Empty `error` on success.
 inline Run play(const std::string& room, const std::string& room_file, long frames, bool with_hint,
-                std::string* error, int renderer_threads = 0) {
+                std::string* error) {
   Run run;
   run.room = room;
   init_headless_sdl();
@@ -93,8 +91,6 @@ inline Run play(const std::string& room, const std::string& room_file, long fram
     std::sort(controller_kinds.begin(), controller_kinds.end());
     controller_kinds.erase(std::unique(controller_kinds.begin(), controller_kinds.end()), controller_kinds.end());
 
-    if (renderer_threads > 0) game.render().set_threads(renderer_threads);
-    run.renderer_threads = game.render().threads();
     FrameProfile& profile = game.profile();
     profile.enabled = true;
     run.frames.reserve(static_cast<size_t>(frames));

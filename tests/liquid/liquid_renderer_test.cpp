@@ -28,9 +28,7 @@ const SpriteBank& sprites() {
 
 class LiquidRenderTest : public ::testing::Test {
  protected:
-  LiquidRenderTest() : world_(b2Vec2(0, 10)), particles_(world_), renderer_(1280, 768) {
-    renderer_.set_threads(1);
-  }
+  LiquidRenderTest() : world_(b2Vec2(0, 10)), particles_(world_), renderer_(1280, 768) {}
 
   // A block of still water as the basin fill lays it: rows 8 px apart, particles 16 px apart,
   // x from 200 to 456 and y from 300 to 396.
@@ -229,7 +227,6 @@ TEST_F(LiquidRenderTest, WaterThatMovesLeavesNothingBehind) {
   moving.render(LiquidScene{renderer_, sprites(), other, &second, {}, 0});
 
   Renderer fresh(1280, 768);
-  fresh.set_threads(1);
   LiquidRenderer once(standard_liquid_config(0));
   once.create_canvases(fresh);
   fresh.clear(colors::black, 1.f);

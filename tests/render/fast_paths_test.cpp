@@ -112,12 +112,10 @@ TEST(FastPaths, FillTableEqualsRepeatedReferenceFills) {
   }
 }
 
-// A frame with every kind of draw, in the fast and the reference path, on one thread and on
-// several: the same bytes.
-Surface draw_mixed_frame(bool fast, int threads) {
+// A frame with every kind of draw, in the fast and the reference path: the same bytes.
+Surface draw_mixed_frame(bool fast) {
   Renderer r(640, 400);
   r.set_fast_paths(fast);
-  r.set_threads(threads);
   const Sprite& blob = test::blob_sprite();
   liquid_frame::Canvases c{640, 400};
   liquid_frame::draw_backdrop(r);
@@ -141,29 +139,23 @@ Surface draw_mixed_frame(bool fast, int threads) {
   return r.screen();
 }
 
-TEST(FastPaths, WholeFramesAreByteIdenticalAcrossPathsAndThreads) {
-  const Surface reference = draw_mixed_frame(false, 1);
-  EXPECT_TRUE(test::same_bytes(reference, draw_mixed_frame(true, 1)));
-  EXPECT_TRUE(test::same_bytes(reference, draw_mixed_frame(true, 4)));
-  EXPECT_TRUE(test::same_bytes(reference, draw_mixed_frame(false, 3)));
+TEST(FastPaths, WholeFramesAreByteIdenticalAcrossPaths) {
+  EXPECT_TRUE(test::same_bytes(draw_mixed_frame(false), draw_mixed_frame(true)));
 }
 
 // The liquid frame of a main level (1280 x 768, 3000 blobs) in both paths.
 TEST(FastPaths, MainLevelLiquidFrameIsByteIdentical) {
   const Sprite& blob = test::blob_sprite();
   const std::vector<float> pool = liquid_frame::fake_pool(3000);
-  auto frame = [&](bool fast, int threads) {
+  auto frame = [&](bool fast) {
     Renderer r(1280, 768);
     r.set_fast_paths(fast);
-    r.set_threads(threads);
     liquid_frame::Canvases c;
     liquid_frame::draw_backdrop(r);
     liquid_frame::render(r, c, blob, pool);
     return r.screen();
   };
-  const Surface reference = frame(false, 1);
-  EXPECT_TRUE(test::same_bytes(reference, frame(true, 1)));
-  EXPECT_TRUE(test::same_bytes(reference, frame(true, 6)));
+  EXPECT_TRUE(test::same_bytes(frame(false), frame(true)));
 }
 
 }  // namespace

@@ -35,7 +35,6 @@ struct Result {
 // The same drawing with the highlight either in one call or by the separate draws.
 Result draw(const Scene& s, bool one_call) {
   Renderer r(s.screen_w, s.screen_h);
-  r.set_threads(1);
   const Surface backdrop = test::random_surface(s.screen_w, s.screen_h, 3);
   r.draw_surface(backdrop, 0, 0);
   const CanvasId canvas = r.create_canvas(s.canvas_w, s.canvas_h);

@@ -157,7 +157,6 @@ TEST(ImageRows, DrawnSpritesAreByteIdenticalToTheReferencePath) {
   auto frame = [&](bool fast) {
     Renderer r(320, 200);
     r.set_fast_paths(fast);
-    r.set_threads(1);
     r.clear(Rgb{20, 30, 40}, 1.f);
     const float angles[] = {0, 90, 180, 270, -90, 30, 89.5f, 360 + 90};
     const float scales[][2] = {{1, 1}, {0.88f, 1}, {2.625f, 6.5f}, {-1, 1}, {0.5f, 0.5f}, {1, -2}};

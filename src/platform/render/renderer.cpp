@@ -4,29 +4,16 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <thread>
 
 #include "platform/render/pixel_rows.h"
-#include "platform/render/renderer_rows.h"
 #include "platform/render/renderer_target.h"
-#include "platform/render/thread_pool.h"
+#include "platform/render/pixel_rows_simd.h"
 
 namespace dp {
 
-namespace {
-
-// Large passes use a few threads; the physics and the particle solver run beside the renderer.
-int default_thread_count() {
-  const int hw = static_cast<int>(std::thread::hardware_concurrency());
-  return std::clamp(hw - 1, 1, 4);
-}
-
-}  // namespace
-
 Renderer::Renderer(int screen_w, int screen_h)
     : screen_(screen_w, screen_h),
-      view_(ViewTransform::identity(screen_w, screen_h)),
-      pool_(std::make_unique<ThreadPool>(default_thread_count())) {}
+      view_(ViewTransform::identity(screen_w, screen_h)) {}
 
 Renderer::~Renderer() = default;
 
@@ -180,18 +167,10 @@ void Renderer::clear(Rgb colour, float alpha) {
   if (r.empty()) return;
   const int w = s->width();
   if (r.x0 == 0 && r.x1 == w) {
-    for_rows(r.y0, r.y1, w, [&](int ya, int yb) {
-      uint32_t* p = reinterpret_cast<uint32_t*>(s->row(ya));
-      std::fill(p, p + static_cast<size_t>(yb - ya) * w, v);
-    });
+    simd::store_run(s->row(r.y0), 0, (r.y1 - r.y0) * w, v);
     return;
   }
-  for_rows(r.y0, r.y1, r.x1 - r.x0, [&](int ya, int yb) {
-    for (int y = ya; y < yb; ++y) {
-      uint32_t* p = reinterpret_cast<uint32_t*>(s->row(y)) + r.x0;
-      std::fill(p, p + (r.x1 - r.x0), v);
-    }
-  });
+  for (int y = r.y0; y < r.y1; ++y) simd::store_run(s->row(y), r.x0, r.x1 - r.x0, v);
 }
 
 void Renderer::set_fast_paths(bool on) {
@@ -199,8 +178,6 @@ void Renderer::set_fast_paths(bool on) {
   fast_ = on;
 }
 
-void Renderer::set_threads(int n) { pool_ = std::make_unique<ThreadPool>(std::clamp(n, 1, 64)); }
-int Renderer::threads() const { return pool_->size(); }
 
 // Rectangles of one colour. Large ones wait in `pending_`: an identical fill right after
 // (same surface, pixels, colour and blend) only counts up, and the run of n fills is done at
@@ -232,8 +209,7 @@ void Renderer::flush() const {
 void Renderer::run_pending_fill() const {
   PendingFill p = pending_;
   pending_.active = false;
-  const FillTable* table = fill_table_of(p);
-  for_rows(p.y0, p.y1, p.x1 - p.x0, [&](int ya, int yb) { apply_fill_rows(p, table, ya, yb); });
+  apply_fill_rows(p, fill_table_of(p), p.y0, p.y1);
 }
 
 const FillTable* Renderer::fill_table_of(const PendingFill& p) const {

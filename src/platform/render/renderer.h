@@ -8,9 +8,12 @@
 // the nearest pixel boundary.
 //
 // Speed. The common blends run in vectorised kernels, repeated full fills of one colour are
-// merged into one pass through lookup tables (fill_table.h), and large passes are split into
-// bands of rows over a small thread pool. All of that gives the same bytes as the reference
-// path, which set_fast_paths(false) selects (for tests and benchmarks).
+// merged into one pass through lookup tables (fill_table.h), scaled and turned pictures are
+// sampled row by row (image_rows.h), and the liquid's highlight and composition are one pass
+// (draw_highlighted_canvas). All of that gives the same bytes as the reference path, which
+// set_fast_paths(false) selects (for tests and benchmarks). Everything runs on the calling
+// thread: at the game's sizes, splitting passes over threads was measured to cost more than
+// it gave, on one core and on several.
 //
 // Merged fills wait until the next other operation. screen() and canvas() finish them before
 // handing out the surface; code that keeps such a pointer across later drawing calls flush()
@@ -33,8 +36,6 @@
 #include "platform/types.h"
 
 namespace dp {
-
-class ThreadPool;
 
 using CanvasId = int;
 inline constexpr CanvasId kNoCanvas = -1;
@@ -156,9 +157,6 @@ class Renderer {
   // Fast paths on (default) or the reference arithmetic everywhere; the same bytes either way.
   void set_fast_paths(bool on);
   bool fast_paths() const { return fast_; }
-  // Threads used for large passes, counting the caller; 1 = single-threaded.
-  void set_threads(int n);
-  int threads() const;
   // Finishes deferred work (merged fills) on every surface. Accessors call it themselves.
   void flush() const;
 
@@ -175,9 +173,6 @@ class Renderer {
 
   Target current_target();
   Surface* target_surface();
-  // Runs fn(y_begin, y_end) over [y0, y1), split into bands on the pool when the pass is large.
-  template <typename Fn>
-  void for_rows(int y0, int y1, int width, Fn&& fn) const;
   void blend_row(const uint8_t* src, uint8_t* dst, int n, SourceTint tint) const;
   void fill_row(Rgba colour, uint8_t* dst, int n) const;
   void fill_target_rect(int x0, int y0, int x1, int y1, Rgba colour);
@@ -203,7 +198,6 @@ class Renderer {
   float scissor_[4] = {0, 0, 0, 0};
   BlendMode blend_ = BlendMode::normal();
   bool fast_ = true;
-  std::unique_ptr<ThreadPool> pool_;
   mutable PendingFill pending_;
   mutable FillTableCache fill_tables_;
   Effects effects_;

@@ -7,7 +7,6 @@
 #include "platform/render/image_rows.h"
 #include "platform/render/pixel_rows.h"
 #include "platform/render/renderer.h"
-#include "platform/render/renderer_rows.h"
 #include "platform/render/renderer_target.h"
 
 namespace dp {
@@ -72,11 +71,7 @@ void Renderer::draw_image(const Surface& img_in, float ox, float oy, float x, fl
     const int xa = std::max(X0, t.clip.x0), xb = std::min(X0 + w, t.clip.x1);
     const int ya = std::max(Y0, t.clip.y0), yb = std::min(Y0 + h, t.clip.y1);
     if (xa >= xb || ya >= yb) return;
-    for_rows(ya, yb, xb - xa, [&](int r0, int r1) {
-      for (int yy = r0; yy < r1; ++yy) {
-        blend_row(img->row(yy - Y0) + 4 * (xa - X0), dst.row(yy) + 4 * xa, xb - xa, tint);
-      }
-    });
+    for (int yy = ya; yy < yb; ++yy) blend_row(img->row(yy - Y0) + 4 * (xa - X0), dst.row(yy) + 4 * xa, xb - xa, tint);
     return;
   }
 
@@ -105,13 +100,11 @@ void Renderer::draw_image(const Surface& img_in, float ox, float oy, float x, fl
                      std::min(first_pixel_at(xmax) + 1, t.clip.x1), std::min(first_pixel_at(ymax) + 1, t.clip.y1)};
   if (box.empty()) return;
   const ImageRows rows(*img, map, box, fast_);
-  for_rows(box.y0, box.y1, box.x1 - box.x0, [&](int r0, int r1) {
-    ImageRows::Scratch scratch = rows.scratch();
-    for (int yy = r0; yy < r1; ++yy) {
-      uint8_t* line = dst.row(yy);
-      rows.row(yy, scratch, [&](int x, int n, const uint8_t* px) { blend_row(px, line + 4 * x, n, tint); });
-    }
-  });
+  ImageRows::Scratch scratch = rows.scratch();
+  for (int yy = box.y0; yy < box.y1; ++yy) {
+    uint8_t* line = dst.row(yy);
+    rows.row(yy, scratch, [&](int x, int n, const uint8_t* px) { blend_row(px, line + 4 * x, n, tint); });
+  }
 }
 
 void Renderer::draw_sprite(const Sprite& s, int frame, float x, float y, float xscale, float yscale,
@@ -183,27 +176,21 @@ void Renderer::draw_particles(const Sprite& sprite, int frame, const float* xy, 
   const int yb = std::min(t.clip.y1, std::max_element(corners.begin(), corners.end(), [](Corner a, Corner b) {
                                        return a.y < b.y;
                                      })->y + h);
-  // Work per row of the target is about count * w * h / rows pixels; bands pay when that is large.
-  const long work = static_cast<long>(corners.size()) * w * h;
-  const int rows = yb - ya;
-  const int band_width = rows > 0 ? static_cast<int>(std::min<long>(work / rows, 1 << 20)) : 0;
-  for_rows(ya, yb, band_width, [&](int r0, int r1) {
-    for (const Corner& cr : corners) {
-      const int y0 = std::max({cr.y, r0}), y1 = std::min(cr.y + h, r1);
-      if (y0 >= y1) continue;
-      const int x0 = std::max(cr.x, t.clip.x0), x1 = std::min(cr.x + w, t.clip.x1);
-      const int n = x1 - x0;
-      const int u0 = x0 - cr.x;
-      for (int yy = y0; yy < y1; ++yy) {
-        uint8_t* d = dst.row(yy) + 4 * x0;
-        if (term_add) {
-          add_term_row(term.data() + (static_cast<size_t>(yy - cr.y) * w + u0) * 4, d, n);
-        } else {
-          blend_row(img.row(yy - cr.y) + 4 * u0, d, n, tint);
-        }
+  for (const Corner& cr : corners) {
+    const int y0 = std::max(cr.y, ya), y1 = std::min(cr.y + h, yb);
+    if (y0 >= y1) continue;
+    const int x0 = std::max(cr.x, t.clip.x0), x1 = std::min(cr.x + w, t.clip.x1);
+    const int n = x1 - x0;
+    const int u0 = x0 - cr.x;
+    for (int yy = y0; yy < y1; ++yy) {
+      uint8_t* d = dst.row(yy) + 4 * x0;
+      if (term_add) {
+        add_term_row(term.data() + (static_cast<size_t>(yy - cr.y) * w + u0) * 4, d, n);
+      } else {
+        blend_row(img.row(yy - cr.y) + 4 * u0, d, n, tint);
       }
     }
-  });
+  }
 }
 
 }  // namespace dp
