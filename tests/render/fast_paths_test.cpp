@@ -89,6 +89,50 @@ TEST(FastPaths, SourceTermAddMatchesAdditiveBlend) {
   EXPECT_FALSE((blend_is_source_term_add({F::DstColor, F::One})));
 }
 
+// The liquid's highlight row in one kernel: the bytes of the steps one by one, for the rim and
+// the echo, with and without a cut source and a screen row, faded and tinted, on rows of
+// clear, opaque and random pixels.
+TEST(FastPaths, HighlightRowMatchesTheStepsOneByOne) {
+  std::mt19937 rng(23);
+  const BlendMode cuts[] = {{F::Zero, F::InvSrcAlpha}, {F::SrcAlpha, F::SrcAlpha}};
+  for (const BlendMode cut : cuts) {
+    ASSERT_TRUE(highlight_row_has_fast_form(cut, Rgba{255, 255, 255, 0}) || !fast_kernels_available());
+    for (const int n : {1, 5, 8, 13, 64, 301}) {
+      for (int variant = 0; variant < 8; ++variant) {
+        std::vector<uint8_t> liquid(4 * n), source(4 * n), screen(4 * n);
+        test::fill_random(liquid.data(), n, rng);
+        test::fill_random(source.data(), n, rng);
+        test::fill_random(screen.data(), n, rng);
+        if (variant & 4) {  // mostly clear liquid, as around a body of water
+          for (int i = 0; i < n; ++i)
+            if ((i / 9) % 3 != 0) liquid[4 * i + 3] = source[4 * i + 3] = 0;
+        }
+        HighlightRow row;
+        row.liquid = liquid.data();
+        row.cut = variant & 1 ? source.data() : nullptr;
+        row.n = n;
+        row.clear = {255, 255, 255, 0};
+        row.cut_mode = cut;
+        row.high_tint = SourceTint::of(colors::white, 0.2f);
+        row.liquid_tint = variant & 2 ? SourceTint::of(colors::aqua, 0.2f) : SourceTint{};
+        std::vector<uint8_t> want_high(4 * n, 7), got_high(4 * n, 9), want_screen = screen, got_screen = screen;
+        HighlightRow want = row, got = row;
+        want.high = want_high.data();
+        got.high = got_high.data();
+        const bool with_screen = variant != 3;
+        want.screen = with_screen ? want_screen.data() : nullptr;
+        got.screen = with_screen ? got_screen.data() : nullptr;
+        highlight_row_reference(want);
+        highlight_row_fast(got);
+        ASSERT_EQ(want_high, got_high) << "cut " << int(cut.src) << " n " << n << " variant " << variant;
+        ASSERT_EQ(want_screen, got_screen) << "cut " << int(cut.src) << " n " << n << " variant " << variant;
+      }
+    }
+  }
+  EXPECT_FALSE(highlight_row_has_fast_form(BlendMode::normal(), Rgba{255, 255, 255, 0}));
+  EXPECT_FALSE(highlight_row_has_fast_form({F::Zero, F::InvSrcAlpha}, Rgba{255, 255, 255, 10}));
+}
+
 // n fills through one table give the bytes of n reference fills, for opaque and faded sources.
 TEST(FastPaths, FillTableEqualsRepeatedReferenceFills) {
   std::mt19937 rng(3);

@@ -134,6 +134,7 @@ TEST(HighlightedCanvas, OneCallGivesTheBytesOfTheSeparateDraws) {
          s.scissor_rect[0] = 20; s.scissor_rect[1] = 10; s.scissor_rect[2] = 170; s.scissor_rect[3] = 120;
        }},
       {"cut at a fractional offset", true, [](Scene& s) { s.h = rim(); s.h.cut_x = 1.4f; s.h.cut_y = 3.6f; }},
+      {"a cut with no row kernel", true, [](Scene& s) { s.h = rim(); s.h.cut = {F::DstColor, F::InvSrcAlpha}; }},
       {"faded out completely", true, [](Scene& s) { s.h = rim(); s.h.alpha = 0; s.h.highlight_alpha = 0; }},
       {"canvas larger than the screen", true, [](Scene& s) {
          s.h = rim(); s.canvas_w = s.high_w = 260; s.canvas_h = s.high_h = 170;

@@ -1,5 +1,6 @@
 #include "platform/render/fill_table.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/render/pixel_rows_simd.h"
@@ -23,6 +24,18 @@ FillTable::FillTable(BlendMode mode, Rgba source, int passes)
       if (c == 0) alpha_[a] = d[3];
     }
   }
+  auto maps_to_zero = [&](int a) {
+    if (alpha_[a] != 0) return false;
+    for (int k = 0; k < 3; ++k)
+      for (int c = 0; c < 256; ++c)
+        if (colour_[static_cast<size_t>(k) * 65536 + static_cast<size_t>(a) * 256 + c] != 0) return false;
+    return true;
+  };
+  while (zero_below_ < 256 && maps_to_zero(zero_below_)) ++zero_below_;
+  opaque_kept_ = alpha_[255] == 255;
+  for (int k = 0; k < 3 && opaque_kept_; ++k)
+    for (int c = 0; c < 256 && opaque_kept_; ++c)
+      opaque_kept_ = colour_[static_cast<size_t>(k) * 65536 + 255 * 256 + c] == c;
 }
 
 void FillTable::map_pixel(const uint8_t* in, uint8_t* out) const {
@@ -41,16 +54,22 @@ void FillTable::apply_row(uint8_t* row, int n) const {
   map_pixel(row, reinterpret_cast<uint8_t*>(&last_out));
   int i = 0;
   while (i < n) {
-    const int end = simd::skip_equal(row, i, n, last_in);
-    if (end > i) {
-      simd::store_run(row, i, end - i, last_out);
-      i = end;
-      if (i >= n) break;
+    // Whole blocks of faint or opaque pixels; then the next eight pixels (at least), by runs
+    // of one repeated input or one by one.
+    i = simd::skip_alpha_blocks(row, i, n, zero_below_, opaque_kept_);
+    const int block_end = std::min(n, i + 8);
+    while (i < block_end) {
+      const int end = simd::skip_equal(row, i, n, last_in);
+      if (end > i) {
+        simd::store_run(row, i, end - i, last_out);
+        i = end;
+        continue;
+      }
+      std::memcpy(&last_in, row + 4 * i, 4);
+      map_pixel(row + 4 * i, reinterpret_cast<uint8_t*>(&last_out));
+      std::memcpy(row + 4 * i, &last_out, 4);
+      ++i;
     }
-    std::memcpy(&last_in, row + 4 * i, 4);
-    map_pixel(row + 4 * i, reinterpret_cast<uint8_t*>(&last_out));
-    std::memcpy(row + 4 * i, &last_out, 4);
-    ++i;
   }
 }
 

@@ -1,5 +1,7 @@
 #include "platform/render/pixel_rows.h"
 
+#include <algorithm>
+
 #include "platform/render/pixel_rows_simd.h"
 
 namespace dp {
@@ -77,6 +79,30 @@ void fill_row_fast(Rgba colour, uint8_t* dst, int n, BlendMode m) {
   for (int i = 0; i < n; i += kChunk) {
     simd::blend_row(strip, dst + 4 * i, std::min(kChunk, n - i), SourceTint{}, m);
   }
+}
+
+void highlight_row_reference(const HighlightRow& r) {
+  const uint8_t clear[4] = {r.clear.r, r.clear.g, r.clear.b, r.clear.a};
+  for (int i = 0; i < r.n; ++i) {
+    uint8_t* h = r.high + 4 * i;
+    std::copy(clear, clear + 4, h);
+    blend_pixel(r.liquid + 4 * i, h, BlendMode::normal());
+    if (r.cut) blend_pixel(r.cut + 4 * i, h, r.cut_mode);
+    if (!r.screen) continue;
+    uint8_t t[4];
+    tint_pixel(h, r.high_tint, t);
+    blend_pixel(t, r.screen + 4 * i, BlendMode::additive());
+    tint_pixel(r.liquid + 4 * i, r.liquid_tint, t);
+    blend_pixel(t, r.screen + 4 * i, BlendMode::normal());
+  }
+}
+
+bool highlight_row_has_fast_form(BlendMode cut_mode, Rgba clear) {
+  return simd::has_highlight_row(cut_mode, clear);
+}
+
+void highlight_row_fast(const HighlightRow& r) {
+  if (!simd::highlight_row(r)) highlight_row_reference(r);
 }
 
 void add_term_row(const uint8_t* term, uint8_t* dst, int n) {

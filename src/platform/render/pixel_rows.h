@@ -33,6 +33,29 @@ void add_term_row(const uint8_t* term, uint8_t* dst, int n);
 // InvSrcAlpha (255 when the source alpha is 0). Such draws may skip clear source pixels.
 bool blend_ignores_clear_source(BlendMode m);
 
+// One row of a canvas laid over the screen with its highlight (see
+// Renderer::draw_highlighted_canvas), n pixels:
+//   h = clear; h = blend(l, h, normal); if cut: h = blend(cut[i], h, cut_mode); high[i] = h;
+//   if screen: screen[i] = blend(tint_h(h), screen[i], additive);
+//              screen[i] = blend(tint_l(l[i]), screen[i], normal)
+// `cut` and `screen` may be null (no cut source there, no screen row). The fast form makes
+// all of it in registers, eight pixels at a time, and only stores the highlight where the
+// liquid and the cut source are clear. It exists for the liquid's cuts and a clear colour of
+// alpha 0 (highlight_row_has_fast_form); otherwise callers blend step by step.
+struct HighlightRow {
+  const uint8_t* liquid = nullptr;
+  const uint8_t* cut = nullptr;
+  uint8_t* high = nullptr;
+  uint8_t* screen = nullptr;
+  int n = 0;
+  Rgba clear;
+  BlendMode cut_mode;
+  SourceTint high_tint, liquid_tint;
+};
+void highlight_row_reference(const HighlightRow& r);
+bool highlight_row_has_fast_form(BlendMode cut_mode, Rgba clear);
+void highlight_row_fast(const HighlightRow& r);  // only where it has the fast form
+
 // True when this machine runs the vectorised kernels (otherwise the fast forms fall back to
 // the reference loops, still exact).
 bool fast_kernels_available();

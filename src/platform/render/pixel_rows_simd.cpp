@@ -165,11 +165,104 @@ DP_AVX2 int skip_equal_avx2(const uint8_t* row, int i, int n, uint32_t from) {
   return n;
 }
 
+DP_AVX2 int skip_alpha_blocks_avx2(uint8_t* row, int i, int n, int zero_below, bool skip_opaque) {
+  const __m256i below = _mm256_set1_epi32(zero_below);
+  const __m256i opaque = _mm256_set1_epi32(255);
+  for (; i + 8 <= n; i += 8) {
+    __m256i* p = reinterpret_cast<__m256i*>(row + 4 * i);
+    const __m256i alphas = _mm256_srli_epi32(_mm256_loadu_si256(p), 24);
+    if (_mm256_movemask_epi8(_mm256_cmpgt_epi32(below, alphas)) == -1) {
+      _mm256_storeu_si256(p, _mm256_setzero_si256());
+      continue;
+    }
+    if (skip_opaque && _mm256_movemask_epi8(_mm256_cmpeq_epi32(alphas, opaque)) == -1) continue;
+    return i;
+  }
+  return i;
+}
+
 DP_AVX2 void store_run_avx2(uint8_t* row, int i, int count, uint32_t value) {
   const __m256i v = _mm256_set1_epi32(static_cast<int>(value));
   int k = 0;
   for (; k + 8 <= count; k += 8) _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + 4 * (i + k)), v);
   for (; k < count; ++k) __builtin_memcpy(row + 4 * (i + k), &value, 4);
+}
+
+// The highlight row (pixel_rows.h), for a clear colour of alpha 0 and a cut whose result on a
+// clear highlight pixel, under a
+// clear cut pixel, does not read the colour bytes of either: the source term vanishes at
+// alpha 0 (Zero, SrcAlpha) and the destination factor reads only the alpha (or is a constant). Then
+// a block of eight pixels whose liquid and cut source are all clear gives the same highlight
+// `h0` whatever their colour bytes, and leaves the screen as it is (the additive and normal
+// compositions ignore clear sources, and h0 is clear).
+template <BlendFactor FS, BlendFactor FD>
+constexpr bool kClearCutIsConstant = (FS == BlendFactor::Zero || FS == BlendFactor::SrcAlpha) &&
+                                     (FD == BlendFactor::Zero || FD == BlendFactor::One ||
+                                      FD == BlendFactor::SrcAlpha || FD == BlendFactor::InvSrcAlpha);
+
+DP_AVX2 inline __m256i tint_vector(SourceTint t) {
+  return _mm256_set1_epi64x(static_cast<long long>(uint64_t{t.r} | (uint64_t{t.g} << 16) | (uint64_t{t.b} << 32) |
+                                                   (uint64_t{t.a} << 48)));
+}
+
+template <BlendFactor FS, BlendFactor FD>
+DP_AVX2 inline void highlight_block(const uint8_t* l, const uint8_t* c, uint8_t* h, uint8_t* s, __m256i clear,
+                                    __m256i h0, bool high_tinted, __m256i th, bool liquid_tinted, __m256i tl) {
+  using F = BlendFactor;
+  const __m256i alpha_bytes = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+  const __m256i lv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(l));
+  const __m256i cv = c ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c)) : _mm256_setzero_si256();
+  if (_mm256_testz_si256(lv, alpha_bytes) && (!c || _mm256_testz_si256(cv, alpha_bytes))) {
+    // Clear liquid, clear cut source: the highlight of a clear pixel, no copy and no cut there
+    // (with no cut source h0 is the clear colour itself, set by the caller).
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(h), c ? h0 : clear);
+    return;
+  }
+  const __m256i none = _mm256_setzero_si256();
+  // Inside the water the blocks are opaque: normal blending of an opaque source is the source
+  // itself (mul(s, 255) + mul(d, 0)), and the rim's cut under an opaque source is zero (the
+  // source factor is Zero, the destination's 255 - 255). The same bytes as the blends.
+  __m256i hv = _mm256_testc_si256(lv, alpha_bytes) ? lv : blend8<F::SrcAlpha, F::InvSrcAlpha>(lv, clear, false, none);
+  if (c) {
+    if (FS == F::Zero && FD == F::InvSrcAlpha && _mm256_testc_si256(cv, alpha_bytes)) hv = none;
+    else hv = blend8<FS, FD>(cv, hv, false, none);
+  }
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(h), hv);
+  if (!s) return;
+  __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
+  // A clear highlight adds nothing (its tinted alpha is 0 too).
+  if (!_mm256_testz_si256(hv, alpha_bytes)) sv = blend8<F::SrcAlpha, F::One>(hv, sv, high_tinted, th);
+  sv = blend8<F::SrcAlpha, F::InvSrcAlpha>(lv, sv, liquid_tinted, tl);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(s), sv);
+}
+
+template <BlendFactor FS, BlendFactor FD>
+DP_AVX2 void highlight_row_avx2(const HighlightRow& r) {
+  static_assert(kClearCutIsConstant<FS, FD>);
+  uint32_t clear_px;
+  __builtin_memcpy(&clear_px, &r.clear, 4);
+  const __m256i clear = _mm256_set1_epi32(static_cast<int>(clear_px));
+  // h0: the cut of a clear highlight pixel by a clear source, through the same arithmetic.
+  const __m256i h0 = blend8<FS, FD>(_mm256_setzero_si256(), clear, false, _mm256_setzero_si256());
+  const bool high_tinted = !r.high_tint.identity(), liquid_tinted = !r.liquid_tint.identity();
+  const __m256i th = tint_vector(r.high_tint), tl = tint_vector(r.liquid_tint);
+  int i = 0;
+  for (; i + 8 <= r.n; i += 8) {
+    highlight_block<FS, FD>(r.liquid + 4 * i, r.cut ? r.cut + 4 * i : nullptr, r.high + 4 * i,
+                            r.screen ? r.screen + 4 * i : nullptr, clear, h0, high_tinted, th, liquid_tinted, tl);
+  }
+  if (i < r.n) {
+    // The last few pixels by way of a block of eight.
+    alignas(32) uint8_t lb[32] = {}, cb[32] = {}, hb[32] = {}, sb[32] = {};
+    const size_t bytes = 4 * static_cast<size_t>(r.n - i);
+    __builtin_memcpy(lb, r.liquid + 4 * i, bytes);
+    if (r.cut) __builtin_memcpy(cb, r.cut + 4 * i, bytes);
+    if (r.screen) __builtin_memcpy(sb, r.screen + 4 * i, bytes);
+    highlight_block<FS, FD>(lb, r.cut ? cb : nullptr, hb, r.screen ? sb : nullptr, clear, h0, high_tinted, th,
+                            liquid_tinted, tl);
+    __builtin_memcpy(r.high + 4 * i, hb, bytes);
+    if (r.screen) __builtin_memcpy(r.screen + 4 * i, sb, bytes);
+  }
 }
 
 }  // namespace
@@ -196,6 +289,22 @@ int skip_equal(const uint8_t* row, int i, int n, uint32_t from) {
 void store_run(uint8_t* row, int i, int count, uint32_t value) {
   for (int k = 0; k < count; ++k) __builtin_memcpy(row + 4 * (i + k), &value, 4);
 }
+int skip_alpha_blocks(uint8_t* row, int i, int n, int zero_below, bool skip_opaque) {
+  for (; i + 8 <= n; i += 8) {
+    bool faint = true, opaque = skip_opaque;
+    for (int k = 0; k < 8; ++k) {
+      const int a = row[4 * (i + k) + 3];
+      faint = faint && a < zero_below;
+      opaque = opaque && a == 255;
+    }
+    if (faint) {
+      for (int k = 0; k < 32; ++k) row[4 * i + k] = 0;
+      continue;
+    }
+    if (!opaque) return i;
+  }
+  return i;
+}
 
 }  // namespace scalar
 
@@ -216,6 +325,27 @@ void add_term_row(const uint8_t* term, uint8_t* dst, int n) {
   add_term_row_avx2(term, dst, n);
 }
 
+// The cuts of the liquid: the rim (Zero, InvSrcAlpha) and the echo (SrcAlpha, SrcAlpha).
+bool has_highlight_row(BlendMode cut_mode, Rgba clear) {
+  using F = BlendFactor;
+  return available() && clear.a == 0 &&
+         (cut_mode == BlendMode{F::Zero, F::InvSrcAlpha} || cut_mode == BlendMode{F::SrcAlpha, F::SrcAlpha});
+}
+
+bool highlight_row(const HighlightRow& r) {
+  using F = BlendFactor;
+  if (!has_highlight_row(r.cut_mode, r.clear)) return false;
+  if (r.cut_mode == BlendMode{F::Zero, F::InvSrcAlpha}) {
+    highlight_row_avx2<F::Zero, F::InvSrcAlpha>(r);
+    return true;
+  }
+  if (r.cut_mode == BlendMode{F::SrcAlpha, F::SrcAlpha}) {
+    highlight_row_avx2<F::SrcAlpha, F::SrcAlpha>(r);
+    return true;
+  }
+  return false;
+}
+
 int skip_equal(const uint8_t* row, int i, int n, uint32_t from) {
   if (!available()) return scalar::skip_equal(row, i, n, from);
   return skip_equal_avx2(row, i, n, from);
@@ -226,6 +356,11 @@ void store_run(uint8_t* row, int i, int count, uint32_t value) {
   store_run_avx2(row, i, count, value);
 }
 
+int skip_alpha_blocks(uint8_t* row, int i, int n, int zero_below, bool skip_opaque) {
+  if (!available()) return scalar::skip_alpha_blocks(row, i, n, zero_below, skip_opaque);
+  return skip_alpha_blocks_avx2(row, i, n, zero_below, skip_opaque);
+}
+
 #else  // no vector kernels in this build: the reference loops
 
 bool available() { return false; }
@@ -233,8 +368,13 @@ void blend_row(const uint8_t* src, uint8_t* dst, int n, SourceTint tint, BlendMo
   blend_row_reference(src, dst, n, tint, m);
 }
 void add_term_row(const uint8_t* term, uint8_t* dst, int n) { scalar::add_term_row(term, dst, n); }
+bool has_highlight_row(BlendMode, Rgba) { return false; }
+bool highlight_row(const HighlightRow&) { return false; }
 int skip_equal(const uint8_t* row, int i, int n, uint32_t from) { return scalar::skip_equal(row, i, n, from); }
 void store_run(uint8_t* row, int i, int count, uint32_t value) { scalar::store_run(row, i, count, value); }
+int skip_alpha_blocks(uint8_t* row, int i, int n, int zero_below, bool skip_opaque) {
+  return scalar::skip_alpha_blocks(row, i, n, zero_below, skip_opaque);
+}
 
 #endif
 

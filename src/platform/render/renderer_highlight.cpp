@@ -104,24 +104,57 @@ bool Renderer::draw_highlighted_canvas_fused(const HighlightedCanvas& h) {
     y_begin = std::min(y_begin, scr_y0 - oy);
     y_end = std::max(y_end, scr_y1 - oy);
   }
+  // Each row in one kernel where it has the form for this cut; otherwise step by step.
+  const bool one_kernel = highlight_row_has_fast_form(h.cut, clear);
   for (int y = y_begin; y < y_end; ++y) {
+    const int screen_y = y + oy;
+    const bool on_screen_row = screen_rows && screen_y >= scr_y0 && screen_y < scr_y1;
+    const int u0 = scr_x0 - ox, un = scr_x1 - scr_x0;  // the canvas columns laid on the screen
+    bool screen_done = false;
     if (!hc.empty() && y >= hc.y0 && y < hc.y1) {
       const int ly = y - cy;  // canvas row that the cut copy brings to row y
       finish_fill_to(std::max(y, ly) + 1);
       uint8_t* hrow = high.row(y);
-      const int n = hc.x1 - hc.x0;
-      simd::store_run(hrow, hc.x0, n, clear_px);
-      blend_row_fast(liquid.row(y) + 4 * hc.x0, hrow + 4 * hc.x0, n, SourceTint{}, BlendMode::normal());
-      if (ly >= 0 && ly < ht && cut_x0 < cut_x1)
-        blend_row_fast(liquid.row(ly) + 4 * (cut_x0 - cx), hrow + 4 * cut_x0, cut_x1 - cut_x0, SourceTint{}, h.cut);
+      const uint8_t* lrow = liquid.row(y);
+      const bool cut_row = ly >= 0 && ly < ht && cut_x0 < cut_x1;
+      // With the screen row over exactly the highlight's columns, the kernel lays it too.
+      const bool with_screen = on_screen_row && u0 == hc.x0 && un == hc.x1 - hc.x0;
+      uint8_t* srow = with_screen ? screen_.row(screen_y) + 4 * scr_x0 - 4 * hc.x0 : nullptr;
+      // Columns without a cut source, with one, and without again.
+      const int a = cut_row ? cut_x0 : hc.x1, b = cut_row ? cut_x1 : hc.x1;
+      auto segment = [&](int x0, int x1, bool cut) {
+        if (x0 >= x1) return;
+        HighlightRow row;
+        row.liquid = lrow + 4 * x0;
+        row.cut = cut ? liquid.row(ly) + 4 * (x0 - cx) : nullptr;
+        row.high = hrow + 4 * x0;
+        row.screen = srow ? srow + 4 * x0 : nullptr;
+        row.n = x1 - x0;
+        row.clear = clear;
+        row.cut_mode = h.cut;
+        row.high_tint = high_tint;
+        row.liquid_tint = liquid_tint;
+        highlight_row_fast(row);
+      };
+      if (one_kernel) {
+        segment(hc.x0, a, false);
+        segment(a, b, true);
+        segment(b, hc.x1, false);
+        screen_done = with_screen;
+      } else {
+        const int n = hc.x1 - hc.x0;
+        simd::store_run(hrow, hc.x0, n, clear_px);
+        blend_row_fast(lrow + 4 * hc.x0, hrow + 4 * hc.x0, n, SourceTint{}, BlendMode::normal());
+        if (cut_row)
+          blend_row_fast(liquid.row(ly) + 4 * (cut_x0 - cx), hrow + 4 * cut_x0, cut_x1 - cut_x0, SourceTint{},
+                         h.cut);
+      }
     }
-    const int screen_y = y + oy;
-    if (screen_rows && screen_y >= scr_y0 && screen_y < scr_y1) {
+    if (on_screen_row && !screen_done) {
       finish_fill_to(y + 1);
       uint8_t* srow = screen_.row(screen_y) + 4 * scr_x0;
-      const int u0 = scr_x0 - ox, n = scr_x1 - scr_x0;
-      blend_row_fast(high.row(y) + 4 * u0, srow, n, high_tint, BlendMode::additive());
-      blend_row_fast(liquid.row(y) + 4 * u0, srow, n, liquid_tint, BlendMode::normal());
+      blend_row_fast(high.row(y) + 4 * u0, srow, un, high_tint, BlendMode::additive());
+      blend_row_fast(liquid.row(y) + 4 * u0, srow, un, liquid_tint, BlendMode::normal());
     }
   }
   finish_fill_to(fill.active ? fill.y1 : 0);
