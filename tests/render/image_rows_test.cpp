@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -57,12 +58,18 @@ struct Covered {
 
 // Every covered pixel of the box, one entry per pixel (runs split up, so the fast forms may
 // cut their runs differently).
-std::vector<Covered> cover(const Surface& img, const ImageMap& m, ClipRect box, bool fast, ImageRows::Mode* mode) {
+// Rows top to bottom, or in a scattered order (each row then starts afresh instead of
+// stepping on from the row above).
+std::vector<Covered> cover(const Surface& img, const ImageMap& m, ClipRect box, bool fast, ImageRows::Mode* mode,
+                           bool scattered = false) {
   const ImageRows rows(img, m, box, fast);
   if (mode) *mode = rows.mode();
   ImageRows::Scratch s = rows.scratch();
+  std::vector<int> order;
+  for (int y = box.y0; y < box.y1; ++y) order.push_back(y);
+  if (scattered) std::shuffle(order.begin(), order.end(), std::mt19937(static_cast<uint32_t>(box.y1)));
   std::vector<Covered> out;
-  for (int y = box.y0; y < box.y1; ++y) {
+  for (int y : order) {
     rows.row(y, s, [&](int x, int n, const uint8_t* px) {
       for (int i = 0; i < n; ++i) out.push_back({y, x + i, std::vector<uint8_t>(px + 4 * i, px + 4 * i + 4)});
     });
@@ -101,6 +108,10 @@ TEST(ImageRows, FastFormsCoverTheSamePixelsWithTheSameTexels) {
       {120, 80, 0, 0, 1, 1, 0.001, M::Stepped},
       {120.5, 80.5, 18.5, 11.5, 0.5, 3, 210, M::Stepped},
       {120, 80, 0, 0, std::sqrt(2.0), std::sqrt(2.0), 45, M::Stepped},
+      // Basin walls in play: pinned bodies a few hundredths of a degree off a quarter turn.
+      {172.3, 60.7, 18.5, 11.5, 0.88, 1, 90.0232315, M::Stepped},
+      {588.1, 45.2, 18.5, 11.5, 0.82, 1, 89.9577026, M::Stepped},
+      {1274, 536, 18.5, 11.5, 0.7733, 1, -90.0006561, M::Stepped},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "angle " << c.deg << " scale " << c.xs << "x" << c.ys << " at " << c.x << ","
@@ -116,6 +127,12 @@ TEST(ImageRows, FastFormsCoverTheSamePixelsWithTheSameTexels) {
     // A box that cuts the picture (a clip) changes nothing inside it.
     const ClipRect cut{box.x0 + 7, box.y0 + 5, box.x1 - 9, box.y1 - 3};
     EXPECT_TRUE(cover(img, m, cut, true, nullptr) == cover(img, m, cut, false, nullptr));
+    // Rows asked for out of order.
+    std::vector<Covered> scattered = cover(img, m, box, true, nullptr, true), in_order = reference;
+    auto by_place = [](const Covered& a, const Covered& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; };
+    std::sort(scattered.begin(), scattered.end(), by_place);
+    std::sort(in_order.begin(), in_order.end(), by_place);
+    EXPECT_TRUE(scattered == in_order);
   }
 }
 

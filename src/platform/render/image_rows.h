@@ -18,6 +18,8 @@
 //   - any other angle: u and v stepped along the row in 32.32 fixed point, with the exact
 //     double arithmetic redone for the rare pixel whose u or v lies within a hair of a whole
 //     number (a texel edge or the picture's edge), where the rounding of the two could differ.
+//     The covered pixels of a row are one run; its ends are estimated, then settled pixel by
+//     pixel, and the texels inside it are gathered eight at a time.
 //
 // In the first two the terms that vanish are products with an exact zero (cos or sin of a
 // quarter turn is exactly 0 or 1 here), so the u of a column, say, has the same value on every
@@ -73,6 +75,13 @@ class ImageRows {
   struct Scratch {
     std::vector<uint8_t> pixels;
     int sampled_v = -1;
+    // Stepped: the last row's first pixel in fixed point and its covered run [ks, ke) (ks -1:
+    // none), so the next row steps on from it.
+    struct Stepped {
+      int y = -2147483647 - 1;
+      int64_t fu0 = 0, fv0 = 0;
+      int ks = -1, ke = 0;
+    } stepped;
   };
   Scratch scratch() const;
 
@@ -84,19 +93,26 @@ class ImageRows {
  private:
   void reference_row(int y, Scratch& s, const auto& run) const;
   void stepped_row(int y, Scratch& s, const auto& run) const;
+  // The covered run of row y (one run: u and v are monotonic along a row) with its texels in
+  // the scratch at their columns; false when the row has none.
+  bool stepped_run(int y, Scratch& s, int* x0, int* n) const;
 
   const Surface& img_;
   ImageMap map_;
   ClipRect box_;
   Mode mode_ = Mode::Reference;
-  // Axis-aligned: the texel column of each target column of the box (-1 outside), and the
-  // covered columns [cover_x0, cover_x1), which are contiguous (u is monotonic in x).
-  // Quarter turns: the texel row of each target column instead.
+  // Axis-aligned: the texel column of each target column of the box (-1 outside), the texel
+  // row of each target row (-1 outside), and the covered columns [cover_x0, cover_x1), which
+  // are contiguous (u is monotonic in x). Quarter turns: the texel row of each column and the
+  // texel column of each row instead. Rows with no covered pixel are -1 too.
   std::vector<int> texel_of_column_;
+  std::vector<int> texel_of_row_;
   int cover_x0_ = 0, cover_x1_ = 0;
   bool unit_columns_ = false;  // axis-aligned and the texel columns are consecutive
-  // Stepped: the fixed-point steps per target pixel.
-  int64_t du_ = 0, dv_ = 0;
+  // Stepped: the fixed-point steps per target pixel along a row and down a row, and target
+  // pixels per unit of u and v (to estimate where a row's run starts and ends).
+  int64_t du_ = 0, dv_ = 0, du_row_ = 0, dv_row_ = 0;
+  double steps_per_u_ = 0, steps_per_v_ = 0;
 };
 
 // --- Implementation -----------------------------------------------------------------------
@@ -124,10 +140,9 @@ void ImageRows::row(int y, Scratch& s, Run&& run) const {
     case Mode::Reference: reference_row(y, s, run); return;
     case Mode::Stepped: stepped_row(y, s, run); return;
     case Mode::AxisAligned: {
-      if (cover_x0_ >= cover_x1_) return;
-      int tu, tv;
-      // v depends on the row only: the reference at the first covered column says it all.
-      if (!map_.texel(cover_x0_, y, &tu, &tv)) return;
+      const int tv = texel_of_row_[static_cast<size_t>(y - box_.y0)];
+      if (tv < 0) return;
+      const int tu = texel_of_column_[static_cast<size_t>(cover_x0_ - box_.x0)];
       const int n = cover_x1_ - cover_x0_;
       const uint8_t* src = img_.row(tv);
       if (unit_columns_) {
@@ -146,10 +161,8 @@ void ImageRows::row(int y, Scratch& s, Run&& run) const {
       return;
     }
     case Mode::QuarterTurn: {
-      if (cover_x0_ >= cover_x1_) return;
-      int tu, tv;
-      // u depends on the row only.
-      if (!map_.texel(cover_x0_, y, &tu, &tv)) return;
+      const int tu = texel_of_row_[static_cast<size_t>(y - box_.y0)];
+      if (tu < 0) return;
       const int n = cover_x1_ - cover_x0_;
       const int* rows = texel_of_column_.data() + (cover_x0_ - box_.x0);
       auto* o = reinterpret_cast<uint32_t*>(s.pixels.data());
@@ -184,35 +197,8 @@ void ImageRows::reference_row(int y, Scratch& s, const auto& run) const {
 }
 
 void ImageRows::stepped_row(int y, Scratch& s, const auto& run) const {
-  using namespace image_rows_detail;
-  // u and v of the row's first pixel by the reference arithmetic, then stepped.
-  int64_t fu = static_cast<int64_t>(std::llround(map_.u_at(box_.x0, y) * kOne));
-  int64_t fv = static_cast<int64_t>(std::llround(map_.v_at(box_.x0, y) * kOne));
-  const int w = img_.width(), h = img_.height();
-  bool open = false;
-  int start = 0;
-  for (int x = box_.x0; x <= box_.x1; ++x, fu += du_, fv += dv_) {
-    int tu = 0, tv = 0;
-    bool inside = false;
-    if (x < box_.x1) {
-      if (near_whole(fu) || near_whole(fv)) {
-        inside = map_.texel(x, y, &tu, &tv);
-      } else {
-        tu = static_cast<int>(fu >> kFracBits);
-        tv = static_cast<int>(fv >> kFracBits);
-        inside = static_cast<unsigned>(tu) < static_cast<unsigned>(w) &&
-                 static_cast<unsigned>(tv) < static_cast<unsigned>(h);
-      }
-    }
-    if (inside) {
-      __builtin_memcpy(s.pixels.data() + 4 * (x - box_.x0), img_.row(tv) + 4 * tu, 4);
-      if (!open) start = x;
-      open = true;
-    } else if (open) {
-      run(start, x - start, s.pixels.data() + 4 * (start - box_.x0));
-      open = false;
-    }
-  }
+  int x0 = 0, n = 0;
+  if (stepped_run(y, s, &x0, &n)) run(x0, n, s.pixels.data() + 4 * (x0 - box_.x0));
 }
 
 }  // namespace dp

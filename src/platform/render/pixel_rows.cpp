@@ -65,6 +65,8 @@ void blend_row_fast(const uint8_t* src, uint8_t* dst, int n, SourceTint tint, Bl
   }
 }
 
+RowBlender::RowBlender(BlendMode m, bool fast) : mode_(m), kernel_(fast ? simd::kernel(m) : nullptr) {}
+
 void fill_row_fast(Rgba colour, uint8_t* dst, int n, BlendMode m) {
   if (!simd::available()) {
     fill_row_reference(colour, dst, n, m);
@@ -103,6 +105,10 @@ bool highlight_row_has_fast_form(BlendMode cut_mode, Rgba clear) {
 
 void highlight_row_fast(const HighlightRow& r) {
   if (!simd::highlight_row(r)) highlight_row_reference(r);
+}
+
+void add_term_rows(const uint8_t* term, size_t term_stride, uint8_t* dst, size_t dst_stride, int n, int rows) {
+  simd::add_term_rows(term, term_stride, dst, dst_stride, n, rows);
 }
 
 void add_term_row(const uint8_t* term, uint8_t* dst, int n) {

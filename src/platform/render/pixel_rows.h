@@ -13,6 +13,20 @@ namespace dp {
 void blend_row_reference(const uint8_t* src, uint8_t* dst, int n, SourceTint tint, BlendMode m);
 void blend_row_fast(const uint8_t* src, uint8_t* dst, int n, SourceTint tint, BlendMode m);
 
+// blend_row_fast (or _reference) of one mode, resolved once for the many rows of a draw.
+class RowBlender {
+ public:
+  RowBlender(BlendMode m, bool fast);
+  void operator()(const uint8_t* src, uint8_t* dst, int n, SourceTint tint) const {
+    if (kernel_) kernel_(src, dst, n, tint);
+    else blend_row_reference(src, dst, n, tint, mode_);
+  }
+
+ private:
+  BlendMode mode_;
+  void (*kernel_)(const uint8_t*, uint8_t*, int, SourceTint) = nullptr;
+};
+
 // dst[i] = blend(colour, dst[i]): a run of one constant source pixel (already tinted).
 void fill_row_reference(Rgba colour, uint8_t* dst, int n, BlendMode m);
 void fill_row_fast(Rgba colour, uint8_t* dst, int n, BlendMode m);
@@ -25,8 +39,9 @@ void fill_row_fast(Rgba colour, uint8_t* dst, int n, BlendMode m);
 // are drawn this way.
 bool blend_is_source_term_add(BlendMode m);
 void source_term_row(const uint8_t* src, uint8_t* term, int n, SourceTint tint, BlendMode m);
-// dst[i] = min(255, dst[i] + term[i]) byte by byte, n pixels.
+// dst[i] = min(255, dst[i] + term[i]) byte by byte, n pixels; and the same over `rows` rows.
 void add_term_row(const uint8_t* term, uint8_t* dst, int n);
+void add_term_rows(const uint8_t* term, size_t term_stride, uint8_t* dst, size_t dst_stride, int n, int rows);
 
 // True when a source pixel of alpha 0 leaves the destination as it is: the source factor is
 // Zero or SrcAlpha (the source term vanishes) and the destination factor is One or

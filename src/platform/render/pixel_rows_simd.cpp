@@ -119,8 +119,6 @@ DP_AVX2 void blend_row_avx2(const uint8_t* src, uint8_t* dst, int n, SourceTint 
   }
 }
 
-using RowKernel = void (*)(const uint8_t*, uint8_t*, int, SourceTint);
-
 template <int FS, int... FD>
 constexpr void set_kernels_for(RowKernel* out, std::integer_sequence<int, FD...>) {
   ((out[FD] = &blend_row_avx2<static_cast<BlendFactor>(FS), static_cast<BlendFactor>(FD)>), ...);
@@ -320,6 +318,83 @@ void blend_row(const uint8_t* src, uint8_t* dst, int n, SourceTint tint, BlendMo
   kKernels[static_cast<int>(m.src)][static_cast<int>(m.dst)](src, dst, n, tint);
 }
 
+RowKernel kernel(BlendMode m) {
+  return available() ? kKernels[static_cast<int>(m.src)][static_cast<int>(m.dst)] : nullptr;
+}
+
+// Four 64-bit fixed-point values within `guard` of a whole number: the fraction of f + guard
+// is below 2 guard.
+DP_AVX2 inline __m256i near_whole4(__m256i f, __m256i guard, __m256i twice_guard, __m256i frac_mask) {
+  return _mm256_cmpgt_epi64(twice_guard, _mm256_and_si256(_mm256_add_epi64(f, guard), frac_mask));
+}
+
+// The whole parts of two sets of four 64-bit fixed-point values, as eight 32-bit lanes.
+DP_AVX2 inline __m256i whole8(__m256i a, __m256i b) {
+  const __m256i odd = _mm256_setr_epi32(1, 3, 5, 7, 1, 3, 5, 7);
+  const __m256i lo = _mm256_permutevar8x32_epi32(a, odd), hi = _mm256_permutevar8x32_epi32(b, odd);
+  return _mm256_permute2x128_si256(lo, hi, 0x20);
+}
+
+DP_AVX2 int step_texels_avx2(const uint8_t* img, int stride_px, int64_t fu, int64_t fv, int64_t du, int64_t dv, int n,
+                             int64_t guard, uint8_t* out) {
+  const __m256i g = _mm256_set1_epi64x(guard), g2 = _mm256_set1_epi64x(2 * guard);
+  const __m256i frac = _mm256_set1_epi64x(0xFFFFFFFFll);
+  __m256i ua = _mm256_setr_epi64x(fu, fu + du, fu + 2 * du, fu + 3 * du);
+  __m256i va = _mm256_setr_epi64x(fv, fv + dv, fv + 2 * dv, fv + 3 * dv);
+  const __m256i du4 = _mm256_set1_epi64x(4 * du), dv4 = _mm256_set1_epi64x(4 * dv);
+  const __m256i du8 = _mm256_set1_epi64x(8 * du), dv8 = _mm256_set1_epi64x(8 * dv);
+  const __m256i stride = _mm256_set1_epi32(stride_px);
+  const int* base = reinterpret_cast<const int*>(img);
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m256i ub = _mm256_add_epi64(ua, du4), vb = _mm256_add_epi64(va, dv4);
+    const __m256i near = _mm256_or_si256(_mm256_or_si256(near_whole4(ua, g, g2, frac), near_whole4(ub, g, g2, frac)),
+                                         _mm256_or_si256(near_whole4(va, g, g2, frac), near_whole4(vb, g, g2, frac)));
+    if (!_mm256_testz_si256(near, near)) break;
+    const __m256i index = _mm256_add_epi32(_mm256_mullo_epi32(whole8(va, vb), stride), whole8(ua, ub));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * i), _mm256_i32gather_epi32(base, index, 4));
+    ua = _mm256_add_epi64(ua, du8);
+    va = _mm256_add_epi64(va, dv8);
+  }
+  return i;
+}
+
+int step_texels(const uint8_t* img, int stride_px, int64_t fu, int64_t fv, int64_t du, int64_t dv, int n,
+                int64_t guard, uint8_t* out) {
+  if (!available()) return 0;
+  return step_texels_avx2(img, stride_px, fu, fv, du, dv, n, guard, out);
+}
+
+// Blobs: rows of a term added where a picture lands, in one call.
+DP_AVX2 void add_term_rows_avx2(const uint8_t* term, size_t term_stride, uint8_t* dst, size_t dst_stride, int n,
+                                int rows) {
+  const int bytes = 4 * n;
+  const int pixels_left = n % 8;
+  const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(pixels_left), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+  for (int r = 0; r < rows; ++r, term += term_stride, dst += dst_stride) {
+    int i = 0;
+    for (; i + 32 <= bytes; i += 32) {
+      __m256i* dp = reinterpret_cast<__m256i*>(dst + i);
+      const __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(term + i));
+      _mm256_storeu_si256(dp, _mm256_adds_epu8(_mm256_loadu_si256(dp), t));
+    }
+    if (pixels_left) {
+      // The last pixels, loaded and stored under a mask of whole pixels.
+      int* dp = reinterpret_cast<int*>(dst + i);
+      const __m256i t = _mm256_maskload_epi32(reinterpret_cast<const int*>(term + i), mask);
+      _mm256_maskstore_epi32(dp, mask, _mm256_adds_epu8(_mm256_maskload_epi32(dp, mask), t));
+    }
+  }
+}
+
+void add_term_rows(const uint8_t* term, size_t term_stride, uint8_t* dst, size_t dst_stride, int n, int rows) {
+  if (!available()) {
+    for (int r = 0; r < rows; ++r) scalar::add_term_row(term + r * term_stride, dst + r * dst_stride, n);
+    return;
+  }
+  add_term_rows_avx2(term, term_stride, dst, dst_stride, n, rows);
+}
+
 void add_term_row(const uint8_t* term, uint8_t* dst, int n) {
   if (!available()) return scalar::add_term_row(term, dst, n);
   add_term_row_avx2(term, dst, n);
@@ -368,6 +443,11 @@ void blend_row(const uint8_t* src, uint8_t* dst, int n, SourceTint tint, BlendMo
   blend_row_reference(src, dst, n, tint, m);
 }
 void add_term_row(const uint8_t* term, uint8_t* dst, int n) { scalar::add_term_row(term, dst, n); }
+RowKernel kernel(BlendMode) { return nullptr; }
+int step_texels(const uint8_t*, int, int64_t, int64_t, int64_t, int64_t, int, int64_t, uint8_t*) { return 0; }
+void add_term_rows(const uint8_t* term, size_t term_stride, uint8_t* dst, size_t dst_stride, int n, int rows) {
+  for (int r = 0; r < rows; ++r) scalar::add_term_row(term + r * term_stride, dst + r * dst_stride, n);
+}
 bool has_highlight_row(BlendMode, Rgba) { return false; }
 bool highlight_row(const HighlightRow&) { return false; }
 int skip_equal(const uint8_t* row, int i, int n, uint32_t from) { return scalar::skip_equal(row, i, n, from); }

@@ -1,6 +1,7 @@
 // The vectorised row kernels (AVX2 on x86-64, chosen at run time). Callers go through
 // pixel_rows.h, which falls back to the reference loops where these are not available.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/render/blend.h"
@@ -13,7 +14,19 @@ namespace dp::simd {
 
 bool available();
 void blend_row(const uint8_t* src, uint8_t* dst, int n, SourceTint tint, BlendMode m);
+// The kernel of one blend mode, for many rows; nullptr where there are no vector kernels.
+using RowKernel = void (*)(const uint8_t* src, uint8_t* dst, int n, SourceTint tint);
+RowKernel kernel(BlendMode m);
 void add_term_row(const uint8_t* term, uint8_t* dst, int n);
+// add_term_row over `rows` rows, each row `stride` bytes after the one before.
+void add_term_rows(const uint8_t* term, size_t term_stride, uint8_t* dst, size_t dst_stride, int n, int rows);
+// Picture sampling stepped in 32.32 fixed point (image_rows.h): for i = 0, 1, ... the texel
+// (u >> 32, v >> 32) of u = fu + i * du, v = fv + i * dv, copied to out[i], for pixels the
+// caller knows to lie inside the picture. Works in blocks of eight and stops before the first
+// block in which some u or v lies within `guard` of a whole number (where the caller takes the
+// exact arithmetic) or that would pass n; returns the pixels done. 0 without vector kernels.
+int step_texels(const uint8_t* img, int stride_px, int64_t fu, int64_t fv, int64_t du, int64_t dv, int n,
+                int64_t guard, uint8_t* out);
 // highlight_row_fast (pixel_rows.h); false, having done nothing, without a vector form.
 bool has_highlight_row(BlendMode cut_mode, Rgba clear);
 bool highlight_row(const HighlightRow& r);

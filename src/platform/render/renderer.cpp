@@ -137,14 +137,6 @@ void Renderer::reset_scissor() {
 
 Surface* Renderer::target_surface() { return current_target().surface; }
 
-void Renderer::blend_row(const uint8_t* src, uint8_t* dst, int n, SourceTint tint) const {
-  if (fast_) {
-    blend_row_fast(src, dst, n, tint, blend_);
-  } else {
-    blend_row_reference(src, dst, n, tint, blend_);
-  }
-}
-
 void Renderer::fill_row(Rgba colour, uint8_t* dst, int n) const {
   if (fast_) {
     fill_row_fast(colour, dst, n, blend_);

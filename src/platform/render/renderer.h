@@ -173,7 +173,6 @@ class Renderer {
 
   Target current_target();
   Surface* target_surface();
-  void blend_row(const uint8_t* src, uint8_t* dst, int n, SourceTint tint) const;
   void fill_row(Rgba colour, uint8_t* dst, int n) const;
   void fill_target_rect(int x0, int y0, int x1, int y1, Rgba colour);
   void run_pending_fill() const;

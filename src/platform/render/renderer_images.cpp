@@ -71,7 +71,8 @@ void Renderer::draw_image(const Surface& img_in, float ox, float oy, float x, fl
     const int xa = std::max(X0, t.clip.x0), xb = std::min(X0 + w, t.clip.x1);
     const int ya = std::max(Y0, t.clip.y0), yb = std::min(Y0 + h, t.clip.y1);
     if (xa >= xb || ya >= yb) return;
-    for (int yy = ya; yy < yb; ++yy) blend_row(img->row(yy - Y0) + 4 * (xa - X0), dst.row(yy) + 4 * xa, xb - xa, tint);
+    const RowBlender blend(blend_, fast_);
+    for (int yy = ya; yy < yb; ++yy) blend(img->row(yy - Y0) + 4 * (xa - X0), dst.row(yy) + 4 * xa, xb - xa, tint);
     return;
   }
 
@@ -101,9 +102,10 @@ void Renderer::draw_image(const Surface& img_in, float ox, float oy, float x, fl
   if (box.empty()) return;
   const ImageRows rows(*img, map, box, fast_);
   ImageRows::Scratch scratch = rows.scratch();
+  const RowBlender blend(blend_, fast_);
   for (int yy = box.y0; yy < box.y1; ++yy) {
     uint8_t* line = dst.row(yy);
-    rows.row(yy, scratch, [&](int x, int n, const uint8_t* px) { blend_row(px, line + 4 * x, n, tint); });
+    rows.row(yy, scratch, [&](int x, int n, const uint8_t* px) { blend(px, line + 4 * x, n, tint); });
   }
 }
 
@@ -176,20 +178,20 @@ void Renderer::draw_particles(const Sprite& sprite, int frame, const float* xy, 
   const int yb = std::min(t.clip.y1, std::max_element(corners.begin(), corners.end(), [](Corner a, Corner b) {
                                        return a.y < b.y;
                                      })->y + h);
+  const RowBlender blend(blend_, fast_);
+  const size_t term_stride = 4 * static_cast<size_t>(w), dst_stride = 4 * static_cast<size_t>(dst.width());
   for (const Corner& cr : corners) {
     const int y0 = std::max(cr.y, ya), y1 = std::min(cr.y + h, yb);
     if (y0 >= y1) continue;
     const int x0 = std::max(cr.x, t.clip.x0), x1 = std::min(cr.x + w, t.clip.x1);
     const int n = x1 - x0;
     const int u0 = x0 - cr.x;
-    for (int yy = y0; yy < y1; ++yy) {
-      uint8_t* d = dst.row(yy) + 4 * x0;
-      if (term_add) {
-        add_term_row(term.data() + (static_cast<size_t>(yy - cr.y) * w + u0) * 4, d, n);
-      } else {
-        blend_row(img.row(yy - cr.y) + 4 * u0, d, n, tint);
-      }
+    if (term_add) {
+      add_term_rows(term.data() + (static_cast<size_t>(y0 - cr.y) * w + u0) * 4, term_stride, dst.row(y0) + 4 * x0,
+                    dst_stride, n, y1 - y0);
+      continue;
     }
+    for (int yy = y0; yy < y1; ++yy) blend(img.row(yy - cr.y) + 4 * u0, dst.row(yy) + 4 * x0, n, tint);
   }
 }
 
