@@ -48,27 +48,30 @@ void FillTable::map_pixel(const uint8_t* in, uint8_t* out) const {
 
 void FillTable::apply_row(uint8_t* row, int n) const {
   if (n <= 0) return;
-  // The last distinct input and its result; a run of that input is written as one store.
-  uint32_t last_in, last_out;
-  std::memcpy(&last_in, row, 4);
-  map_pixel(row, reinterpret_cast<uint8_t*>(&last_out));
+  // The last distinct input and its result, for runs of one repeated pixel.
+  simd::BlockSkip skip;
+  skip.zero_below = zero_below_;
+  skip.skip_opaque = opaque_kept_;
+  std::memcpy(&skip.from, row, 4);
+  map_pixel(row, reinterpret_cast<uint8_t*>(&skip.to));
   int i = 0;
   while (i < n) {
-    // Whole blocks of faint or opaque pixels; then the next eight pixels (at least), by runs
-    // of one repeated input or one by one.
-    i = simd::skip_alpha_blocks(row, i, n, zero_below_, opaque_kept_);
-    const int block_end = std::min(n, i + 8);
-    while (i < block_end) {
-      const int end = simd::skip_equal(row, i, n, last_in);
-      if (end > i) {
-        simd::store_run(row, i, end - i, last_out);
-        i = end;
+    // Whole blocks of faint, opaque or repeated pixels; then the next eight one by one.
+    i = simd::skip_blocks(row, i, n, skip);
+    for (const int end = std::min(n, i + 8); i < end; ++i) {
+      uint8_t* p = row + 4 * i;
+      if (p[3] < zero_below_) {
+        std::memset(p, 0, 4);
         continue;
       }
-      std::memcpy(&last_in, row + 4 * i, 4);
-      map_pixel(row + 4 * i, reinterpret_cast<uint8_t*>(&last_out));
-      std::memcpy(row + 4 * i, &last_out, 4);
-      ++i;
+      if (p[3] == 255 && opaque_kept_) continue;
+      uint32_t v;
+      std::memcpy(&v, p, 4);
+      if (v != skip.from) {
+        skip.from = v;
+        map_pixel(p, reinterpret_cast<uint8_t*>(&skip.to));
+      }
+      std::memcpy(p, &skip.to, 4);
     }
   }
 }

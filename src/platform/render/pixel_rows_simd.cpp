@@ -163,17 +163,23 @@ DP_AVX2 int skip_equal_avx2(const uint8_t* row, int i, int n, uint32_t from) {
   return n;
 }
 
-DP_AVX2 int skip_alpha_blocks_avx2(uint8_t* row, int i, int n, int zero_below, bool skip_opaque) {
-  const __m256i below = _mm256_set1_epi32(zero_below);
+DP_AVX2 int skip_blocks_avx2(uint8_t* row, int i, int n, const BlockSkip& k) {
+  const __m256i below = _mm256_set1_epi32(k.zero_below);
   const __m256i opaque = _mm256_set1_epi32(255);
+  const __m256i from = _mm256_set1_epi32(static_cast<int>(k.from)), to = _mm256_set1_epi32(static_cast<int>(k.to));
   for (; i + 8 <= n; i += 8) {
     __m256i* p = reinterpret_cast<__m256i*>(row + 4 * i);
-    const __m256i alphas = _mm256_srli_epi32(_mm256_loadu_si256(p), 24);
+    const __m256i v = _mm256_loadu_si256(p);
+    const __m256i alphas = _mm256_srli_epi32(v, 24);
     if (_mm256_movemask_epi8(_mm256_cmpgt_epi32(below, alphas)) == -1) {
       _mm256_storeu_si256(p, _mm256_setzero_si256());
       continue;
     }
-    if (skip_opaque && _mm256_movemask_epi8(_mm256_cmpeq_epi32(alphas, opaque)) == -1) continue;
+    if (k.skip_opaque && _mm256_movemask_epi8(_mm256_cmpeq_epi32(alphas, opaque)) == -1) continue;
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(v, from)) == -1) {
+      _mm256_storeu_si256(p, to);
+      continue;
+    }
     return i;
   }
   return i;
@@ -287,19 +293,27 @@ int skip_equal(const uint8_t* row, int i, int n, uint32_t from) {
 void store_run(uint8_t* row, int i, int count, uint32_t value) {
   for (int k = 0; k < count; ++k) __builtin_memcpy(row + 4 * (i + k), &value, 4);
 }
-int skip_alpha_blocks(uint8_t* row, int i, int n, int zero_below, bool skip_opaque) {
+int skip_blocks(uint8_t* row, int i, int n, const BlockSkip& k) {
   for (; i + 8 <= n; i += 8) {
-    bool faint = true, opaque = skip_opaque;
-    for (int k = 0; k < 8; ++k) {
-      const int a = row[4 * (i + k) + 3];
-      faint = faint && a < zero_below;
+    bool faint = true, opaque = k.skip_opaque, same = true;
+    for (int j = 0; j < 8; ++j) {
+      const int a = row[4 * (i + j) + 3];
+      uint32_t v;
+      __builtin_memcpy(&v, row + 4 * (i + j), 4);
+      faint = faint && a < k.zero_below;
       opaque = opaque && a == 255;
+      same = same && v == k.from;
     }
     if (faint) {
-      for (int k = 0; k < 32; ++k) row[4 * i + k] = 0;
+      for (int j = 0; j < 32; ++j) row[4 * i + j] = 0;
       continue;
     }
-    if (!opaque) return i;
+    if (opaque) continue;
+    if (same) {
+      store_run(row, i, 8, k.to);
+      continue;
+    }
+    return i;
   }
   return i;
 }
@@ -431,9 +445,9 @@ void store_run(uint8_t* row, int i, int count, uint32_t value) {
   store_run_avx2(row, i, count, value);
 }
 
-int skip_alpha_blocks(uint8_t* row, int i, int n, int zero_below, bool skip_opaque) {
-  if (!available()) return scalar::skip_alpha_blocks(row, i, n, zero_below, skip_opaque);
-  return skip_alpha_blocks_avx2(row, i, n, zero_below, skip_opaque);
+int skip_blocks(uint8_t* row, int i, int n, const BlockSkip& k) {
+  if (!available()) return scalar::skip_blocks(row, i, n, k);
+  return skip_blocks_avx2(row, i, n, k);
 }
 
 #else  // no vector kernels in this build: the reference loops
@@ -452,9 +466,7 @@ bool has_highlight_row(BlendMode, Rgba) { return false; }
 bool highlight_row(const HighlightRow&) { return false; }
 int skip_equal(const uint8_t* row, int i, int n, uint32_t from) { return scalar::skip_equal(row, i, n, from); }
 void store_run(uint8_t* row, int i, int count, uint32_t value) { scalar::store_run(row, i, count, value); }
-int skip_alpha_blocks(uint8_t* row, int i, int n, int zero_below, bool skip_opaque) {
-  return scalar::skip_alpha_blocks(row, i, n, zero_below, skip_opaque);
-}
+int skip_blocks(uint8_t* row, int i, int n, const BlockSkip& k) { return scalar::skip_blocks(row, i, n, k); }
 
 #endif
 

@@ -37,8 +37,14 @@ int skip_equal(const uint8_t* row, int i, int n, uint32_t from);
 // and pixels i .. i + count - 1 set to `value`;
 void store_run(uint8_t* row, int i, int count, uint32_t value);
 // and, from pixel i on, whole blocks of eight pixels that are all of alpha below `zero_below`
-// (set to 0, 0, 0, 0) or, when `skip_opaque`, all of alpha 255 (left as they are); returns the
-// first pixel of the first block that is neither (or of the last few pixels).
-int skip_alpha_blocks(uint8_t* row, int i, int n, int zero_below, bool skip_opaque);
+// (set to 0, 0, 0, 0), all of alpha 255 when `skip_opaque` (left as they are), or all equal to
+// `from` (set to `to`); returns the first pixel of the first block that is none of these (or
+// of the last few pixels).
+struct BlockSkip {
+  int zero_below = 0;
+  bool skip_opaque = false;
+  uint32_t from = 0, to = 0;
+};
+int skip_blocks(uint8_t* row, int i, int n, const BlockSkip& k);
 
 }  // namespace dp::simd
