@@ -69,9 +69,9 @@ class ImageRows {
   enum class Mode { Reference, AxisAligned, QuarterTurn, Stepped };
   Mode mode() const { return mode_; }
 
-  // Scratch space of one caller (one per thread): room for a row of sampled pixels, and the
-  // picture row sampled last, which the axis-aligned form reuses when the next target row
-  // samples the same picture row.
+  // Scratch space of one drawing: room for a row of sampled pixels, and the picture row
+  // sampled last, which the axis-aligned form reuses when the next target row samples the
+  // same picture row.
   struct Scratch {
     std::vector<uint8_t> pixels;
     int sampled_v = -1;
@@ -152,9 +152,7 @@ void ImageRows::row(int y, Scratch& s, Run&& run) const {
       uint8_t* out = s.pixels.data();
       if (s.sampled_v != tv) {
         const int* cols = texel_of_column_.data() + (cover_x0_ - box_.x0);
-        auto* o = reinterpret_cast<uint32_t*>(out);
-        const auto* in = reinterpret_cast<const uint32_t*>(src);
-        for (int i = 0; i < n; ++i) o[i] = in[cols[i]];
+        for (int i = 0; i < n; ++i) __builtin_memcpy(out + 4 * i, src + 4 * static_cast<size_t>(cols[i]), 4);
         s.sampled_v = tv;
       }
       run(cover_x0_, n, out);
@@ -165,14 +163,10 @@ void ImageRows::row(int y, Scratch& s, Run&& run) const {
       if (tu < 0) return;
       const int n = cover_x1_ - cover_x0_;
       const int* rows = texel_of_column_.data() + (cover_x0_ - box_.x0);
-      auto* o = reinterpret_cast<uint32_t*>(s.pixels.data());
+      uint8_t* out = s.pixels.data();
       const uint8_t* column = img_.data() + 4 * static_cast<size_t>(tu);
       const size_t stride = 4 * static_cast<size_t>(img_.width());
-      for (int i = 0; i < n; ++i) {
-        uint32_t p;
-        __builtin_memcpy(&p, column + stride * static_cast<size_t>(rows[i]), 4);
-        o[i] = p;
-      }
+      for (int i = 0; i < n; ++i) __builtin_memcpy(out + 4 * i, column + stride * static_cast<size_t>(rows[i]), 4);
       run(cover_x0_, n, s.pixels.data());
       return;
     }
