@@ -13,7 +13,7 @@ struct Row {
 
 // Rows of the rooms whose basins are laid out so far. A room of the later level sets gets its
 // row together with its outline and its walls.
-constexpr std::array<Row, 17> kFirstBasins{{
+constexpr std::array<Row, 23> kFirstBasins{{
     {"room_Drizzlepot_06", {145, 310, 485}},
     {"room_Drizzlepot_07", {149, 120, 230}},
     {"room_Drizzlepot_08", {149, 80, 230}},
@@ -31,15 +31,23 @@ constexpr std::array<Row, 17> kFirstBasins{{
     {"room_Drizzlepot8_19", {94, 96, 608}},
     {"room_Drizzlepot9_03", {80, 150, 320}},
     {"room_Drizzlepot9_20", {85, 150, 288}},
+    // The mechanism test rooms, outside the room order.
+    {"room_Drizzlepot9_test_blow", {170, 120, 192}},
+    {"room_Drizzlepot9_test_breakable", {171, 200, 300}},
+    {"room_Drizzlepot9_test_shift", {173, 180, 252}},
+    {"room_Drizzlepot9_test_auto", {174, 150, 270}},
+    {"room_Drizzlepot9_test_push", {175, 120, 233}},
+    {"room_Drizzlepot9_test_sticks", {176, 180, 252}},
 }};
 
-constexpr std::array<Row, 6> kSecondBasins{{
+constexpr std::array<Row, 7> kSecondBasins{{
     {"room_Drizzlepot2_13", {138, 264, 320}},
     {"room_Drizzlepot3_05", {127, 96, 320}},
     {"room_Drizzlepot3_20", {127, 96, 320}},
     {"room_Drizzlepot4_08", {123, 192, 320}},
     {"room_Drizzlepot4_19", {123, 192, 320}},
     {"room_Drizzlepot7_16", {102, 196, 256}},
+    {"room_Drizzlepot9_test_breakable", {172, 200, 300}},
 }};
 
 template <size_t N>

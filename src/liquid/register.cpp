@@ -3,7 +3,6 @@
 #include "liquid/catch_box.h"
 #include "liquid/drop_emitters.h"
 #include "liquid/static_water.h"
-#include "mechanisms/blow_walls.h"
 #include "platform/kind.h"
 
 namespace dp {
@@ -12,7 +11,6 @@ void register_liquid_kinds(KindRegistry& kinds) {
   kinds.add_class<StaticWater>("static_water_cntrl");
   register_drop_emitter_kinds(kinds);
   register_container_kinds(kinds);
-  register_blow_wall_kinds(kinds);
 }
 
 }  // namespace dp

@@ -6,6 +6,7 @@
 #include "liquid/catch_box.h"
 #include "liquid/render_configs.h"
 #include "liquid/row_fill.h"
+#include "mechanisms/travel_gauges.h"
 #include "platform/game.h"
 #include "platform/particles/particle_system.h"
 #include "platform/render/renderer.h"
@@ -21,9 +22,12 @@ StaticWater::StaticWater()
     : settings(*liquid_settings_of(kKind)), renderer_(*liquid_render_config_of(kKind)) {}
 
 void StaticWater::on_create() {
-  // The walls and buttons of the level exist already: take the pairing and the shift buttons.
+  // The walls, buttons and motorised walls of the level exist already.
+  inst_lamp = create_direction_lamp(game());
+  assign_step_bars(game());
+  enable_shift_bar = shift_bar_shown(game().room_name()) ? 1 : 0;
   blow = BlowLists::collect(game());
-  for (const Entity* b : game().all("shift_button")) blow_button_arr_Shift.push_back(b->id());
+  blow_button_arr_Shift = collect_shift_buttons(game());
   iCntShift = static_cast<int>(blow_button_arr_Shift.size());
 
   renderer_.create_canvases(game().render());
@@ -51,13 +55,15 @@ void StaticWater::fill_basin(int path_number, float from, float to) {
 }
 
 void StaticWater::on_draw(int view) {
+  if (enable_shift_bar == 1) draw_travel_gauges(game());
   if (!renderer_.runs_in_view(view)) return;
   renderer_.render(liquid_scene(game()));
   count_and_trigger();
 }
 
-// Per particle: the catch box count, then the blow buttons, each only while such an entity
-// exists. A button set off is removed at once, so a second particle on it finds nothing.
+// Per particle: the catch box count, then the blow buttons and the shift buttons, each only
+// while such an entity exists. A button set off is removed at once, so a second particle on it
+// finds nothing.
 void StaticWater::count_and_trigger() {
   Game& g = game();
   const bool counting = g.count("liquid_small_box_base") > 0;
@@ -73,7 +79,11 @@ void StaticWater::count_and_trigger() {
       count_particle(inside, list.color_id[static_cast<size_t>(i)], cnt);
     }
     if (!blow.blow_button_arr.empty()) {
-      if (Entity* button = g.at_point("blow_button", at)) blow.set_off(g, *button);
+      if (Entity* button = g.at_point(kBlowButtonKind, at)) blow.set_off(g, *button);
+    }
+    if (!blow_button_arr_Shift.empty()) {
+      if (Entity* button = g.at_point(kShiftButtonKind, at))
+        set_off_shift_button(g, *button, blow_button_arr_Shift, ShiftTrigger::Liquid);
     }
   }
 }

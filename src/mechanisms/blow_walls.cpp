@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "platform/game.h"
-#include "platform/kind.h"
 #include "platform/render/renderer.h"
 #include "platform/render/sprite.h"
 
@@ -30,16 +29,13 @@ float picture_area(const Entity& e) {
 
 }  // namespace
 
-void BlowWall::on_create() {
-  const float s = xscale;
-  pin_to("pin1_blow", pos(), {x() - kHalfBlowWall * s, y()}, {x() + kHalfBlowWall * s, y()});
-}
+void BlowWall::on_create() { pin_across(kPin1BlowKind, kHalfBlowWall * xscale); }
 
 BlowLists BlowLists::collect(const Game& game) {
   BlowLists l;
-  for (const Entity* w : game.all("blow_wall")) l.blow_wall_arr.push_back(w->id());
+  for (const Entity* w : game.all(kBlowWallKind)) l.blow_wall_arr.push_back(w->id());
   l.iCntB = static_cast<int>(l.blow_wall_arr.size());
-  const std::vector<Entity*> buttons = game.all("blow_button");
+  const std::vector<Entity*> buttons = game.all(kBlowButtonKind);
   if (!buttons.empty()) {
     l.blow_button_arr.assign(static_cast<size_t>(l.iCntB), kNoEntity);
     for (size_t k = 0; k < l.blow_button_arr.size() && k < buttons.size(); ++k)
@@ -68,12 +64,13 @@ bool BlowLists::set_off(Game& game, Entity& button) const {
 
 void run_blow_check(Entity& body, const BlowLists& lists) {
   if (lists.blow_button_arr.empty()) return;
-  for (Entity* b : body.game().all("blow_button")) {
-    if (shapes_overlap(body, *b)) {
-      lists.set_off(body.game(), *b);
-      return;
-    }
-  }
+  if (Entity* b = first_overlapping(body, kBlowButtonKind)) lists.set_off(body.game(), *b);
+}
+
+Entity* first_overlapping(const Entity& body, const char* kind) {
+  for (Entity* e : body.game().all(kind))
+    if (shapes_overlap(body, *e)) return e;
+  return nullptr;
 }
 
 // The smaller picture is sampled every 2 of its pixels where its mask is set; each sample is
@@ -101,12 +98,6 @@ bool shapes_overlap(const Entity& a, const Entity& b) {
     }
   }
   return false;
-}
-
-void register_blow_wall_kinds(KindRegistry& kinds) {
-  kinds.add_class<BlowWall>("blow_wall");
-  kinds.add("pin1_blow");
-  kinds.add("blow_button");
 }
 
 }  // namespace dp

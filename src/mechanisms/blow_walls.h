@@ -11,7 +11,10 @@
 namespace dp {
 
 class Game;
-class KindRegistry;
+
+inline constexpr const char* kBlowWallKind = "blow_wall";
+inline constexpr const char* kPin1BlowKind = "pin1_blow";
+inline constexpr const char* kBlowButtonKind = "blow_button";
 
 // `blow_wall`: pinned at its position, the anchors half a 1024-pixel-wide picture to each side
 // at the wall's horizontal scale.
@@ -40,6 +43,7 @@ void run_blow_check(Entity& body, const BlowLists& lists);
 // Whether the precise shapes of two entities' pictures overlap as they stand now.
 bool shapes_overlap(const Entity& a, const Entity& b);
 
-void register_blow_wall_kinds(KindRegistry& kinds);
+// The first entity of a kind whose precise shape overlaps `body`'s, or nullptr.
+Entity* first_overlapping(const Entity& body, const char* kind);
 
 }  // namespace dp

@@ -1,18 +1,90 @@
 #include "mechanisms/register.h"
 
+#include <array>
+#include <memory>
+
+#include "mechanisms/auto_walls.h"
+#include "mechanisms/blow_walls.h"
+#include "mechanisms/control_button.h"
+#include "mechanisms/control_stick.h"
+#include "mechanisms/movable_bodies.h"
+#include "mechanisms/push_button_walls.h"
+#include "mechanisms/shift_buttons.h"
+#include "mechanisms/track_walls.h"
 #include "mechanisms/walls.h"
 #include "platform/kind.h"
 
 namespace dp {
 
+namespace {
+
+// Kinds with no behaviour of their own that layouts place and other kinds look for.
+inline constexpr const char* kPhyStickKind = "phy_stick";
+inline constexpr const char* kNoDrawZoneKind = "no_draw_zone";
+inline constexpr const char* kCorkKind = "cork";
+
+using Factory = std::unique_ptr<Entity> (*)();
+template <class T>
+std::unique_ptr<Entity> make() {
+  return std::make_unique<T>();
+}
+
+struct KindEntry {
+  const char* name;
+  Factory factory;  // nullptr: a plain entity, whose picture and body the content gives
+};
+
+// Every kind of this folder.
+constexpr std::array kMechanismKinds{
+    // Pins.
+    KindEntry{kPin1Kind, nullptr},
+    KindEntry{kPin1BigKind, nullptr},
+    KindEntry{kPin1BlowKind, nullptr},
+    KindEntry{kRectPinKind, nullptr},
+    KindEntry{kRectPin1Kind, nullptr},
+    KindEntry{kRectPin2Kind, nullptr},
+    // Pinned and breakable walls, their buttons.
+    KindEntry{kFixWallKind, make<FixWall>},
+    KindEntry{kGoBreakableWallKind, make<GoBreakableWall>},
+    KindEntry{kButtonBreakableWallKind, make<ButtonBreakableWall>},
+    KindEntry{kControlButtonKind, make<ControlButton>},
+    KindEntry{kBlowWallKind, make<BlowWall>},
+    KindEntry{kBlowButtonKind, nullptr},
+    KindEntry{kShiftButtonKind, nullptr},
+    KindEntry{kUnvWallKind, make<UnvWall>},
+    KindEntry{kUnvWallNoFrictionKind, make<UnvWallNoFriction>},
+    KindEntry{kSmallUnvWallKind, make<SmallUnvWall>},
+    KindEntry{kWallSpecialKind, make<WallSpecial>},
+    KindEntry{kMeasureStickKind, make<MeasureStick>},
+    // Bodies that set buttons off.
+    KindEntry{kPhyWallKind, make<PhyWall>},
+    KindEntry{kPhyLightWallKind, make<PhyLightWall>},
+    KindEntry{kPhyBallBigKind, make<PhyBallBig>},
+    KindEntry{kPhyStickRotateKind, make<PhyStickRotate>},
+    // Motorised walls and their controls.
+    KindEntry{kShiftWallKind, make<ShiftWall>},
+    KindEntry{kUpDownWallKind, make<UpDownWall>},
+    KindEntry{kShiftAutoKind, make<ShiftAutoWall>},
+    KindEntry{kUpDownAutoKind, make<UpDownAutoWall>},
+    KindEntry{kShiftUpDownAutoKind, make<LoopAutoWall>},
+    KindEntry{kDirectionLampKind, make<DirectionLamp>},
+    KindEntry{kControlStickKind, make<ControlStick>},
+    KindEntry{kStickShiftWallKind, make<StickShiftWall>},
+    KindEntry{kStickUpDownWallKind, make<StickUpDownWall>},
+    KindEntry{kRightLeftWallKind, make<RightLeftWall>},
+    KindEntry{kRightLeftButtonKind, make<RightLeftButton>},
+    KindEntry{kUpDownPushWallKind, make<UpDownPushWall>},
+    KindEntry{kUpDownButtonKind, make<UpDownButton>},
+    // Scenery a drawn line may not cross.
+    KindEntry{kPhyStickKind, nullptr},
+    KindEntry{kNoDrawZoneKind, nullptr},
+    KindEntry{kCorkKind, nullptr},
+};
+
+}  // namespace
+
 void register_mechanisms_kinds(KindRegistry& kinds) {
-  register_walls_kinds(kinds);
-  // Kinds with no behaviour of their own (yet) that a drawn line may not cross; layouts place
-  // them and the content gives their pictures and bodies.
-  for (const char* bare : {"phy_stick", "no_draw_zone", "cork", "right_left", "up_down",
-                           "unv_wall", "blow_by_button", "bath_part", "crystal_plus",
-                           "liquid_small_box_base", "liquid_small_box_parts"})
-    kinds.add(bare);
+  for (const KindEntry& k : kMechanismKinds) kinds.add(k.name, {}, k.factory);
 }
 
 }  // namespace dp

@@ -1,10 +1,17 @@
 #include "mechanisms/walls.h"
 
 #include "platform/game.h"
-#include "platform/kind.h"
 #include "platform/physics/physics_world.h"
 
 namespace dp {
+
+namespace {
+constexpr float kHalfLongWall = 512;   // half the width of a 1024-pixel-wide picture
+constexpr float kNoFrictionSpan = 200;
+constexpr float kSmallSpan = 10;
+constexpr float kSpecialSpan = 40;
+constexpr float kStickHang = 760;      // the measuring stick's pivot above its origin
+}  // namespace
 
 void PinnedWall::pin_to(std::string_view pin_kind, Vec2 pin_pos, Vec2 anchor1, Vec2 anchor2,
                         bool pin_visible) {
@@ -18,16 +25,30 @@ void PinnedWall::pin_to(std::string_view pin_kind, Vec2 pin_pos, Vec2 anchor1, V
   j2 = w.create_revolute_joint({.a = body(), .b = pin->body(), .anchor = anchor2});
 }
 
+void PinnedWall::pin_across(std::string_view pin_kind, float half_span, bool pin_visible) {
+  pin_to(pin_kind, pos(), {x() - half_span, y()}, {x() + half_span, y()}, pin_visible);
+}
+
 void TileWall::pin_tile(std::string_view pin_kind) {
   const float x = this->x(), y = this->y();
   pin_to(pin_kind, {x + 16, y + 16}, {x + 5, y + 16}, {x + 27, y + 16});
 }
 
-void register_walls_kinds(KindRegistry& kinds) {
-  kinds.add_class<FixWall>("fix_wall");
-  kinds.add_class<GoBreakableWall>("wall_blow");
-  kinds.add("rect_pin");
-  kinds.add("rect_pin1");
+void UnvWall::on_create() { pin_across(kPin1Kind, kHalfLongWall * xscale); }
+
+void UnvWallNoFriction::on_create() { pin_across(kPin1Kind, kNoFrictionSpan); }
+
+void SmallUnvWall::on_create() { pin_across(kPin1Kind, kSmallSpan); }
+
+void WallSpecial::on_create() { pin_across(kPin1Kind, kSpecialSpan, /*pin_visible=*/true); }
+
+void MeasureStick::on_create() {
+  Game& g = game();
+  Entity* pin = g.create(kPin1Kind, x(), y() - kStickHang);
+  if (!pin) return;
+  pin->visible = true;
+  i1 = pin->id();
+  g.globals().j1 = g.physics().create_revolute_joint({.a = body(), .b = pin->body(), .anchor = pin->pos()});
 }
 
 }  // namespace dp

@@ -1,6 +1,6 @@
 // Pinned walls: a wall is a physics body held in place by an invisible, immovable pin and two
 // revolute joints at two distinct anchors. Two joints at two different points leave the wall
-// no freedom relative to the pin; removing the pin frees the wall.
+// no freedom relative to the pin; removing the pin frees it.
 #pragma once
 #include <string_view>
 
@@ -8,6 +8,22 @@
 #include "platform/physics/physics_joints.h"
 
 namespace dp {
+
+// The pins walls and sticks are joined to: immovable bodies with no behaviour of their own.
+inline constexpr const char* kPin1Kind = "pin1";           // the common pin
+inline constexpr const char* kPin1BigKind = "pin1_big";    // the visible pivot of the sticks
+inline constexpr const char* kRectPinKind = "rect_pin";    // pins of the go-breakable tiles
+inline constexpr const char* kRectPin1Kind = "rect_pin1";  // pins of the fixed tiles
+inline constexpr const char* kRectPin2Kind = "rect_pin2";  // pins of the control-button tiles
+
+inline constexpr const char* kFixWallKind = "fix_wall";
+inline constexpr const char* kGoBreakableWallKind = "wall_blow";
+inline constexpr const char* kButtonBreakableWallKind = "blow_by_button";
+inline constexpr const char* kUnvWallKind = "unv_wall";
+inline constexpr const char* kUnvWallNoFrictionKind = "unv_wall_no_friction";
+inline constexpr const char* kSmallUnvWallKind = "small_unv_wall";
+inline constexpr const char* kWallSpecialKind = "wall_special";
+inline constexpr const char* kMeasureStickKind = "press_measure_stick";
 
 class PinnedWall : public Entity {
  public:
@@ -20,6 +36,8 @@ class PinnedWall : public Entity {
   // anchors, rotation limits off, no motor, no collision between wall and pin.
   void pin_to(std::string_view pin_kind, Vec2 pin_pos, Vec2 anchor1, Vec2 anchor2,
               bool pin_visible = false);
+  // Pinned at its own position, the anchors `half_span` to the left and right of it.
+  void pin_across(std::string_view pin_kind, float half_span, bool pin_visible = false);
 };
 
 // A 32-pixel tile whose origin is its top-left corner, pinned at its middle row.
@@ -31,16 +49,53 @@ class TileWall : public PinnedWall {
 // `fix_wall`: stays for good.
 class FixWall : public TileWall {
  public:
-  void on_create() override { pin_tile("rect_pin1"); }
+  void on_create() override { pin_tile(kRectPin1Kind); }
 };
 
 // `wall_blow`: broken by the go button of the drawn line, which also removes every `rect_pin`.
 class GoBreakableWall : public TileWall {
  public:
-  void on_create() override { pin_tile("rect_pin"); }
+  void on_create() override { pin_tile(kRectPinKind); }
 };
 
-class KindRegistry;
-void register_walls_kinds(KindRegistry& kinds);
+// `blow_by_button`: broken by the control button, which also removes every `rect_pin2`.
+class ButtonBreakableWall : public TileWall {
+ public:
+  void on_create() override { pin_tile(kRectPin2Kind); }
+};
+
+// `unv_wall`: a long wall that stays; its anchors lie half a 1024-pixel-wide picture to each
+// side at the wall's horizontal scale.
+class UnvWall : public PinnedWall {
+ public:
+  void on_create() override;
+};
+
+// `unv_wall_no_friction`: a slick wall that stays, anchors 200 px to each side.
+class UnvWallNoFriction : public PinnedWall {
+ public:
+  void on_create() override;
+};
+
+// `small_unv_wall`: a small block that stays, anchors 10 px to each side.
+class SmallUnvWall : public PinnedWall {
+ public:
+  void on_create() override;
+};
+
+// `wall_special`: a wall that stays, anchors 40 px to each side; its pin stays in sight.
+class WallSpecial : public PinnedWall {
+ public:
+  void on_create() override;
+};
+
+// `press_measure_stick`: the measuring stick of the laboratory scenes. It hangs from a visible
+// pin 760 px above its origin by one free revolute joint and swings; the joint is kept in the
+// game-wide `j1`.
+class MeasureStick : public Entity {
+ public:
+  void on_create() override;
+  EntityId i1 = kNoEntity;
+};
 
 }  // namespace dp
