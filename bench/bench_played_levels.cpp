@@ -129,9 +129,15 @@ int main(int argc, char** argv) {
     if (heaviest.empty() || run.median_ms() > g_survey[heaviest].median_ms()) heaviest = room;
   }
   std::printf("\nPlayed %ld frames a level; median and mean frame (ms):\n", g_frames);
-  for (const auto& [room, run] : g_survey) {
+  std::vector<std::string> order{kEmptyName};
+  order.insert(order.end(), levels.begin(), levels.end());
+  for (const std::string& room : order) {
+    const auto it = g_survey.find(room);
+    if (it == g_survey.end()) continue;
+    const played::Run& run = it->second;
+    const char* outcome = room == kEmptyName ? "" : !run.has_hint ? "no hint" : run.won ? "won" : "not won";
     std::printf("  %-24s median %7.3f  mean %7.3f  particles %5d  %s\n", room.c_str(), run.median_ms(), run.mean_ms(),
-                run.most_particles, room == kEmptyName ? "" : (run.won ? "won" : "not won"));
+                run.most_particles, outcome);
   }
   if (heaviest.empty()) {
     benchmark::Shutdown();

@@ -38,6 +38,7 @@ struct Run {
   std::string room;
   std::vector<Frame> frames;
   int most_particles = 0;
+  bool has_hint = false;
   bool won = false;
   std::vector<std::pair<std::string, double>> draw_ms_by_kind;  // mean per frame, largest first
 
@@ -82,7 +83,10 @@ inline Run play(const std::string& room, const std::string& room_file, long fram
     if (run.room.empty()) run.room = game.room_name();
     std::vector<ScriptedEvent> script;
     if (with_hint) {
-      if (const Path* hint = hint_path_for_room(game, run.room)) script = hint_drawing_script(*hint, 6, nullptr);
+      if (const Path* hint = hint_path_for_room(game, run.room); hint && !hint->points.empty()) {
+        script = hint_drawing_script(*hint, 6, nullptr);
+        run.has_hint = true;
+      }
     }
     // The liquid controllers' kinds: their draw time, less the liquid render, is the counting.
     std::vector<size_t> controller_kinds;
