@@ -1,6 +1,7 @@
 // The fast paths give exactly the bytes of the reference arithmetic.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -98,7 +99,7 @@ TEST(FastPaths, HighlightRowMatchesTheStepsOneByOne) {
   for (const BlendMode cut : cuts) {
     ASSERT_TRUE(highlight_row_has_fast_form(cut, Rgba{255, 255, 255, 0}) || !fast_kernels_available());
     for (const int n : {1, 5, 8, 13, 64, 301}) {
-      for (int variant = 0; variant < 8; ++variant) {
+      for (int variant = 0; variant < 16; ++variant) {
         std::vector<uint8_t> liquid(4 * n), source(4 * n), screen(4 * n);
         test::fill_random(liquid.data(), n, rng);
         test::fill_random(source.data(), n, rng);
@@ -106,6 +107,10 @@ TEST(FastPaths, HighlightRowMatchesTheStepsOneByOne) {
         if (variant & 4) {  // mostly clear liquid, as around a body of water
           for (int i = 0; i < n; ++i)
             if ((i / 9) % 3 != 0) liquid[4 * i + 3] = source[4 * i + 3] = 0;
+        }
+        if (variant & 8) {  // full white runs, as deep inside the water
+          for (int i = 0; i < n; ++i)
+            if ((i / 11) % 2 == 0) std::fill_n(liquid.begin() + 4 * i, 4, uint8_t{255});
         }
         HighlightRow row;
         row.liquid = liquid.data();

@@ -209,9 +209,34 @@ DP_AVX2 inline __m256i tint_vector(SourceTint t) {
                                                    (uint64_t{t.a} << 48)));
 }
 
+// Normal blending of one constant source pixel over eight destination pixels, its source term
+// and destination factor worked out once: min(255, term + mul(d, factor)), 16-bit lanes.
+struct ConstantOver {
+  __m256i pixel;          // the source block (eight times the pixel), untinted
+  __m256i term, factor;   // per 16-bit lane, for four pixels
+};
+
+DP_AVX2 inline ConstantOver constant_over(uint32_t px, bool tinted, __m256i tint16) {
+  ConstantOver c;
+  c.pixel = _mm256_set1_epi32(static_cast<int>(px));
+  __m256i s = _mm256_unpacklo_epi8(c.pixel, _mm256_setzero_si256());
+  if (tinted) s = mul(s, tint16);
+  c.term = mul(s, alpha_of(s));
+  c.factor = inv(alpha_of(s));
+  return c;
+}
+
+DP_AVX2 inline __m256i over_constant(const ConstantOver& c, __m256i d) {
+  const __m256i z = _mm256_setzero_si256();
+  const __m256i lo = _mm256_add_epi16(c.term, mul(_mm256_unpacklo_epi8(d, z), c.factor));
+  const __m256i hi = _mm256_add_epi16(c.term, mul(_mm256_unpackhi_epi8(d, z), c.factor));
+  return _mm256_packus_epi16(lo, hi);
+}
+
 template <BlendFactor FS, BlendFactor FD>
 DP_AVX2 inline void highlight_block(const uint8_t* l, const uint8_t* c, uint8_t* h, uint8_t* s, __m256i clear,
-                                    __m256i h0, bool high_tinted, __m256i th, bool liquid_tinted, __m256i tl) {
+                                    __m256i h0, bool high_tinted, __m256i th, bool liquid_tinted, __m256i tl,
+                                    const ConstantOver& full) {
   using F = BlendFactor;
   const __m256i alpha_bytes = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
   const __m256i lv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(l));
@@ -236,7 +261,12 @@ DP_AVX2 inline void highlight_block(const uint8_t* l, const uint8_t* c, uint8_t*
   __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
   // A clear highlight adds nothing (its tinted alpha is 0 too).
   if (!_mm256_testz_si256(hv, alpha_bytes)) sv = blend8<F::SrcAlpha, F::One>(hv, sv, high_tinted, th);
-  sv = blend8<F::SrcAlpha, F::InvSrcAlpha>(lv, sv, liquid_tinted, tl);
+  // Deep inside the water every pixel of the liquid is the same full white.
+  if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(lv, full.pixel)) == -1) {
+    sv = over_constant(full, sv);
+  } else {
+    sv = blend8<F::SrcAlpha, F::InvSrcAlpha>(lv, sv, liquid_tinted, tl);
+  }
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(s), sv);
 }
 
@@ -250,10 +280,12 @@ DP_AVX2 void highlight_row_avx2(const HighlightRow& r) {
   const __m256i h0 = blend8<FS, FD>(_mm256_setzero_si256(), clear, false, _mm256_setzero_si256());
   const bool high_tinted = !r.high_tint.identity(), liquid_tinted = !r.liquid_tint.identity();
   const __m256i th = tint_vector(r.high_tint), tl = tint_vector(r.liquid_tint);
+  const ConstantOver full = constant_over(0xFFFFFFFFu, liquid_tinted, tl);
   int i = 0;
   for (; i + 8 <= r.n; i += 8) {
     highlight_block<FS, FD>(r.liquid + 4 * i, r.cut ? r.cut + 4 * i : nullptr, r.high + 4 * i,
-                            r.screen ? r.screen + 4 * i : nullptr, clear, h0, high_tinted, th, liquid_tinted, tl);
+                            r.screen ? r.screen + 4 * i : nullptr, clear, h0, high_tinted, th, liquid_tinted, tl,
+                            full);
   }
   if (i < r.n) {
     // The last few pixels by way of a block of eight.
@@ -263,7 +295,7 @@ DP_AVX2 void highlight_row_avx2(const HighlightRow& r) {
     if (r.cut) __builtin_memcpy(cb, r.cut + 4 * i, bytes);
     if (r.screen) __builtin_memcpy(sb, r.screen + 4 * i, bytes);
     highlight_block<FS, FD>(lb, r.cut ? cb : nullptr, hb, r.screen ? sb : nullptr, clear, h0, high_tinted, th,
-                            liquid_tinted, tl);
+                            liquid_tinted, tl, full);
     __builtin_memcpy(r.high + 4 * i, hb, bytes);
     if (r.screen) __builtin_memcpy(r.screen + 4 * i, sb, bytes);
   }
