@@ -100,6 +100,7 @@ TEST(PickDropScene, DropsThePickedBodyAndClosesTheChoice) {
   EXPECT_TRUE(room.body(4)->physics_on());
   EXPECT_GT(room.body(4)->y(), kPickedBodyPlace.y) << "it falls from its parking place";
   EXPECT_EQ(room.flags(), (std::array<int, 6>{1, 1, 1, 1, 1, 1}));
+  EXPECT_EQ(room.h.state()["globals"]["select_obj"], nlohmann::json::array({1, 1, 1, 1, 1, 1}));
   for (int f : {0, 1, 2, 3, 5}) EXPECT_FALSE(room.body(f)->physics_on()) << f;
   // The choice is over: a press picks nothing more.
   room.press_body(0);
