@@ -28,6 +28,13 @@ void break_go_walls(Game& game) {
 
 }  // namespace
 
+bool LinePointArrays::present(int k) const {
+  if (k < 0 || k >= kLinePointSlots) return false;
+  return x[static_cast<size_t>(k)] != 0 && y[static_cast<size_t>(k)] != 0;
+}
+
+Vec2 LinePointArrays::at(int k) const { return {x[static_cast<size_t>(k)], y[static_cast<size_t>(k)]}; }
+
 void build_line_body(Game& game, const LineBuild& how, int* one_time_only) {
   Globals& g = game.globals();
   Entity* anchor = game.first("point");
@@ -37,6 +44,18 @@ void build_line_body(Game& game, const LineBuild& how, int* one_time_only) {
     *one_time_only = 1;
     g.fixture_done = 1;
   }
+  auto* rec = game.find_as<LineRecorder>(g.fixture_100);
+  if (!rec) {
+    weld_and_build_strips(game, anchor, nullptr, how);
+    return;
+  }
+  const LinePointArrays points{rec->point_x, rec->point_y};
+  weld_and_build_strips(game, anchor, &points, how);
+}
+
+void weld_and_build_strips(Game& game, Entity* anchor, const LinePointArrays* points,
+                           const LineBuild& how) {
+  Globals& g = game.globals();
   b2Body* anchor_body = anchor ? anchor->body() : nullptr;
   PhysicsWorld& world = game.physics();
 
@@ -53,14 +72,13 @@ void build_line_body(Game& game, const LineBuild& how, int* one_time_only) {
   }
 
   // One strip per segment, in the anchor's frame (the anchor stands on point 0).
-  auto* rec = game.find_as<LineRecorder>(g.fixture_100);
-  if (!rec || !anchor_body) return;
+  if (!points || !anchor_body) return;
   const Vec2 origin = anchor->pos();
   for (int i = 0; i <= how.last_index && i + 1 < kLinePointSlots; ++i) {
-    if (!rec->segment_present(i)) continue;
+    if (!points->segment_present(i)) continue;
     double angle = 0;
-    int handle = bind_strip(world, anchor_body, rec->point(i) - origin,
-                            rec->point(i + 1) - origin, how.material, &angle);
+    int handle = bind_strip(world, anchor_body, points->at(i) - origin, points->at(i + 1) - origin,
+                            how.material, &angle);
     g.pair_angle = angle;
     if (handle != kNoFixture) g.fixture_bind[0] = handle;
   }

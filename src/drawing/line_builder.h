@@ -3,9 +3,11 @@
 // breaks every go-breakable wall. Reset throws the line away and starts a new recorder a frame
 // later.
 #pragma once
+#include <array>
 
 #include "drawing/strip.h"
 #include "platform/entity.h"
+#include "platform/globals.h"
 
 namespace dp {
 
@@ -19,9 +21,25 @@ struct LineBuild {
   bool breaks_walls = true;
 };
 
+// The points of a line as a recorder keeps them: point k at index k. A point is present when
+// both of its coordinates are non-zero; a segment k..k+1 exists when both ends are present.
+struct LinePointArrays {
+  const std::array<float, kLinePointSlots>& x;
+  const std::array<float, kLinePointSlots>& y;
+  bool present(int k) const;
+  bool segment_present(int k) const { return present(k) && present(k + 1); }
+  Vec2 at(int k) const;
+};
+
 // Builds the current recorder's line into a body. Sets `one_time_only` and the game-wide
 // fixture_done when an anchor exists.
 void build_line_body(Game& game, const LineBuild& how, int* one_time_only);
+
+// The building itself: switches on the point bodies inst_id[0..last], welds each to the anchor
+// (rotation locked) and binds one strip per segment 0..last of `points` to the anchor, in its
+// frame. Without an anchor only the point bodies wake; without points no strip is built.
+void weld_and_build_strips(Game& game, Entity* anchor, const LinePointArrays* points,
+                           const LineBuild& how);
 
 // `phy_fixture_create`.
 class GoButton : public Entity {

@@ -13,7 +13,7 @@ struct Row {
 
 // Rows of the rooms whose basins are laid out so far. A room of the later level sets gets its
 // row together with its outline and its walls.
-constexpr std::array<Row, 23> kFirstBasins{{
+constexpr std::array<Row, 27> kFirstBasins{{
     {"room_Drizzlepot_06", {145, 310, 485}},
     {"room_Drizzlepot_07", {149, 120, 230}},
     {"room_Drizzlepot_08", {149, 80, 230}},
@@ -38,6 +38,11 @@ constexpr std::array<Row, 23> kFirstBasins{{
     {"room_Drizzlepot9_test_auto", {174, 150, 270}},
     {"room_Drizzlepot9_test_push", {175, 120, 233}},
     {"room_Drizzlepot9_test_sticks", {176, 180, 252}},
+    // The prop test rooms, outside the room order.
+    {"room_props_test_float", {177, 664, 744}},
+    {"room_props_test_boat", {178, 672, 744}},
+    {"room_props_test_eraser", {179, 380, 500}},
+    {"room_props_test_scenery", {180, 624, 704}},
 }};
 
 constexpr std::array<Row, 7> kSecondBasins{{

@@ -19,6 +19,7 @@ inline constexpr const char* kRectPin2Kind = "rect_pin2";  // pins of the contro
 inline constexpr const char* kFixWallKind = "fix_wall";
 inline constexpr const char* kGoBreakableWallKind = "wall_blow";
 inline constexpr const char* kButtonBreakableWallKind = "blow_by_button";
+inline constexpr const char* kRemovableWallKind = "removable_wall";
 inline constexpr const char* kUnvWallKind = "unv_wall";
 inline constexpr const char* kUnvWallNoFrictionKind = "unv_wall_no_friction";
 inline constexpr const char* kSmallUnvWallKind = "small_unv_wall";
@@ -62,6 +63,16 @@ class GoBreakableWall : public TileWall {
 class ButtonBreakableWall : public TileWall {
  public:
   void on_create() override { pin_tile(kRectPin2Kind); }
+};
+
+// `removable_wall`: held like a go-breakable tile, by a `rect_pin`, so the go button frees it
+// too. The wall eraser wipes it away; a press on it removes it at once.
+class RemovableWall : public TileWall {
+ public:
+  void on_create() override { pin_tile(kRectPinKind); }
+  void on_press(MouseButton b) override;
+  // Removes the wall and its own pin.
+  void remove();
 };
 
 // `unv_wall`: a long wall that stays; its anchors lie half a 1024-pixel-wide picture to each

@@ -45,6 +45,7 @@ std::string Game::state_json() const {
       {"fixture_done", g.fixture_done},         {"disable_phy_fixture", g.disable_phy_fixture},
       {"disable_draw", g.disable_draw},         {"remove_enable", g.remove_enable},
   };
+  globals["select_obj"] = g.select_obj;
   globals["room_to_return"] = g.room_to_return ? nlohmann::json(*g.room_to_return) : nlohmann::json();
   s["globals"] = globals;
   nlohmann::json counts = nlohmann::json::object();

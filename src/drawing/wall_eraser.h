@@ -1,0 +1,25 @@
+// The wall eraser: while the pointer is held after a press above y 630, every removable wall
+// the pointer passes over is wiped away with its pin, one wall a frame.
+#pragma once
+
+#include "platform/entity.h"
+
+namespace dp {
+
+inline constexpr const char* kWallEraserKind = "remove_by_mouse_cntrl";
+
+// `remove_by_mouse_cntrl`. The game-wide `remove_enable` is 1 while it is armed.
+class WallEraser : public Entity {
+ public:
+  void on_create() override;
+  void on_global_press(MouseButton b) override;
+  void on_global_release(MouseButton b) override;
+  // Once per frame, after every body has moved: the magnifier, the marker and the wiping.
+  void on_end_step() override;
+  EntityId itarget = kNoEntity;
+
+ private:
+  void wipe_under_pointer();
+};
+
+}  // namespace dp
