@@ -25,11 +25,12 @@ nlohmann::json monitored_room() {
   return inst;
 }
 
-// n particles standing in the catch box, in rows of 20.
-std::vector<particles::ParticleHandle> fill_box(Game& g, int n) {
+// n particles standing in the catch box, in rows of 20 at the spacing water stands at,
+// continuing after the first `from` places.
+std::vector<particles::ParticleHandle> fill_box(Game& g, int n, int from = 0) {
   std::vector<particles::ParticleHandle> out;
-  for (int i = 0; i < n; ++i)
-    out.push_back(add_water(g, {446.f + 16.f * static_cast<float>(i % 20), 576.f - 8.f * static_cast<float>(i / 20)}));
+  for (int i = from; i < from + n; ++i)
+    out.push_back(add_water(g, {446.f + 16.f * static_cast<float>(i % 20), 576.f - 16.f * static_cast<float>(i / 20)}));
   return out;
 }
 
@@ -43,7 +44,7 @@ TEST(Completion, WonAtOneHundredAndStaysWon) {
   EXPECT_EQ(h.state()["level_completed"], 0);
   EXPECT_EQ(h.game->count("arrow_next_room"), 0);
 
-  fill_box(*h.game, 1);
+  fill_box(*h.game, 1, 99);
   h.run(1);
   EXPECT_EQ(h.state()["level_completed"], 1);
   ASSERT_EQ(h.game->count("arrow_next_room"), 1);

@@ -29,16 +29,16 @@ TEST(StaticWater, BasinLevelFillsItsRowsAndItsWallsHoldTheWater) {
   Harness h("room_Drizzlepot_06");
   StaticWater* w = water(h);
   ASSERT_NE(w, nullptr);
-  // Path 145 spans x 100..660 at the bottom y 495; rows 310 .. 478, 33 particles each.
+  // Path 145 spans x 100..660 at the bottom y 495; rows 310 .. 478, 33 particles each (their
+  // places are row_fill's; the water has settled from them to its own volume by now).
   EXPECT_EQ(w->bath_path, 145);
   ASSERT_EQ(w->list.iCnt(), 22 * 33);
-  const ParticleReadBack first = w->list.read(h.game->particles(), 0);
-  const ParticleReadBack last = w->list.read(h.game->particles(), w->list.iCnt() - 1);
-  EXPECT_FLOAT_EQ(first.x, 116);
-  EXPECT_FLOAT_EQ(first.y, 310);
-  EXPECT_FLOAT_EQ(last.x, 116 + 32 * 16);
-  EXPECT_FLOAT_EQ(last.y, 478);
   EXPECT_EQ(h.game->particles().flags(w->list.pid[0]), 256u);
+  // At rest, one particle per 256 px^2 across the 560 px basin: the water stands about
+  // 726 * 256 / 560 = 332 px deep, its top near y 163 (the fill's top row was at 310).
+  float top = 1e9f;
+  for (int i = 0; i < w->list.iCnt(); ++i) top = std::min(top, w->list.read(h.game->particles(), i).y);
+  EXPECT_NEAR(top, 495 - 332 + 8, 16);
 
   // Left alone the basin keeps all of its water: the outline and the walls agree.
   h.run(240);
