@@ -21,7 +21,8 @@ struct BlowCase {
 };
 
 void pour_above_button(Game& g) {
-  for (int i = 0; i < 6; ++i) add_water(g, {kButton.x - 15 + 6.f * i, kButton.y - 60});
+  // A short stream, one drop above the other at the water's spacing, falling onto the button.
+  for (int i = 0; i < 6; ++i) add_water(g, {kButton.x, kButton.y - 60 - 16.f * i});
 }
 
 class BlowTrigger : public ::testing::TestWithParam<BlowCase> {};

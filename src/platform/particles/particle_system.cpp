@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/particles/particle_coupling.h"
 #include "platform/units.h"
 
 namespace dp::particles {
@@ -13,6 +14,9 @@ namespace {
 constexpr float kMaxRadiiPerStep = 3.f;
 // Water has found its volume once no particle is pressed more than this over its density.
 constexpr float kSettledDensity = 0.03f;
+// Water that ends a step pressed further past its rest density than this was lying inside
+// other water, not standing on it (see the velocity update).
+constexpr float kOverlapping = kSettledDensity;
 // Share of its speed settling water loses each step while it flows to rest, and how many
 // steps in a row it must be slower than the rest speed to count as still.
 constexpr float kSettleDamping = 0.02f;
@@ -383,6 +387,42 @@ void ParticleSystem::give_bodies_the_wall_pushes(float dt) {
     b.jw += px_to_m(samples_.x[static_cast<size_t>(i)] - b.centre_x) * jy -
             px_to_m(samples_.y[static_cast<size_t>(i)] - b.centre_y) * jx;
   }
+  find_layers();
+}
+
+// The water against each dynamic body: particles whose centre lies within a diameter of one
+// of its samples, each counted for the first such body. They make its added mass.
+void ParticleSystem::find_layers() {
+  const int n = store_.size();
+  layer_.assign(static_cast<size_t>(n), -1);
+  const float reach2 = fluid_.spacing * fluid_.spacing;
+  const float share = kAddedMassShare * fluid_.particle_mass;
+  for (int k = 0; k < wall_pairs_.count; ++k) {
+    const int32_t p = wall_pairs_.a[static_cast<size_t>(k)];
+    const auto si = static_cast<size_t>(wall_pairs_.s[static_cast<size_t>(k)]);
+    const int32_t bi = samples_.body[si];
+    BodyState& b = shapes_.bodies[static_cast<size_t>(bi)];
+    if (!b.dynamic || layer_[static_cast<size_t>(p)] >= 0) continue;
+    const float dx = store_.x[p] - samples_.x[si], dy = store_.y[p] - samples_.y[si];
+    if (dx * dx + dy * dy >= reach2) continue;
+    layer_[static_cast<size_t>(p)] = bi;
+    const float rx = px_to_m(store_.x[p] - b.centre_x), ry = px_to_m(store_.y[p] - b.centre_y);
+    b.added_mass += share;
+    b.added_inertia += share * (rx * rx + ry * ry);
+  }
+}
+
+// The layer moves with its body: each particle takes the body's change of velocity over the
+// step at its place (see particle_coupling.h).
+void ParticleSystem::move_layers_with_bodies() {
+  const int n = std::min(store_.size(), static_cast<int>(layer_.size()));
+  for (int i = 0; i < n; ++i) {
+    const int32_t bi = layer_[static_cast<size_t>(i)];
+    if (bi < 0) continue;
+    const BodyState& b = shapes_.bodies[static_cast<size_t>(bi)];
+    store_.vx[i] += b.dvx - b.dw * (store_.y[i] - b.centre_y);
+    store_.vy[i] += b.dvy + b.dw * (store_.x[i] - b.centre_x);
+  }
 }
 
 void ParticleSystem::step(float dt) { run_step(dt, false); }
@@ -507,6 +547,33 @@ void ParticleSystem::run_step(float dt, bool held) {
   }
 
   // 5. Velocities from the step's displacement, then viscosity and colours.
+  //
+  //    The displacement is the prediction d = p - x0 plus the corrections c = x - p. Water that
+  //    already lay inside other water when the step began (drops placed into each other, a
+  //    geyser feeding a blocked mouth, a fill denser than water) is moved apart by c in full,
+  //    but c would also become a speed of |c| / dt, up to iterations * max_move a step: 1000
+  //    px/s of spray out of nothing, and again every step until it is apart. So how much of c
+  //    becomes velocity is limited, c' = c * min(1, L / |c|):
+  //      - a particle that ended its last step pressed more than any water at rest is
+  //        (pressed > kOverlapping), and its neighbours, only have their own motion into the
+  //        correction stopped,
+  //        L = max(0, -d . c / |c|): it comes out of the overlap by position alone;
+  //      - any other may gain a little more than it takes to stop it, L = |d| + a (a =
+  //        correction_allowance), so a body of water meeting another at speed is stopped and
+  //        thrown back as a splash, and the small corrections of water at rest are never
+  //        touched.
+  //    Then v = (d + c') / dt.
+  //    The pressed particle's neighbours are held the same way: they are pushed out of the
+  //    overlap by it, and would otherwise gain a every step it lasts.
+  overlapping_.assign(static_cast<size_t>(n), 0);
+  for (int i = 0; i < n; ++i) overlapping_[static_cast<size_t>(i)] = s.pressed[i] > kOverlapping;
+  for (int p = 0; p < pairs_.count; ++p) {
+    const auto a = static_cast<size_t>(pairs_.a[static_cast<size_t>(p)]);
+    const auto b = static_cast<size_t>(pairs_.b[static_cast<size_t>(p)]);
+    const uint8_t either = static_cast<uint8_t>((s.pressed[a] > kOverlapping) | (s.pressed[b] > kOverlapping));
+    overlapping_[a] |= either;
+    overlapping_[b] |= either;
+  }
   const float inv_dt = 1.f / dt;
   const float max_speed = kMaxRadiiPerStep * h * inv_dt;
   for (int i = 0; i < n; ++i) {
@@ -516,7 +583,25 @@ void ParticleSystem::run_step(float dt, bool held) {
       s.vx[i] = s.vy[i] = 0.f;
       continue;
     }
-    float vx = (s.x[i] - s.x0[i]) * inv_dt, vy = (s.y[i] - s.y0[i]) * inv_dt;
+    const float px = safe_x_[static_cast<size_t>(i)], py = safe_y_[static_cast<size_t>(i)];
+    const float dx = px - s.x0[i], dy = py - s.y0[i];
+    float cx = s.x[i] - px, cy = s.y[i] - py;
+    const float c2 = cx * cx + cy * cy;
+    const int32_t gi = s.group[i];
+    const bool rigid = gi >= 0 && groups_[static_cast<size_t>(gi)].rigid();
+    if (c2 > 0.f && !rigid) {  // a rigid group moves as the pose it was given
+      const float c_len = std::sqrt(c2);
+      const float limit = overlapping_[static_cast<size_t>(i)]
+                              ? std::max(0.f, -(dx * cx + dy * cy) / c_len)
+                              : std::hypot(dx, dy) + fluid_.correction_allowance;
+      if (c_len > limit) {
+        const float k = limit / c_len;
+        cx *= k;
+        cy *= k;
+      }
+    }
+    s.pressed[i] = density_scratch_.rho.empty() ? 0.f : density_scratch_.rho[static_cast<size_t>(i)] * fluid_.area - 1.f;
+    float vx = (dx + cx) * inv_dt, vy = (dy + cy) * inv_dt;
     const float sp2 = vx * vx + vy * vy;
     if (sp2 > max_speed * max_speed) {
       const float k = max_speed / std::sqrt(sp2);
@@ -534,6 +619,7 @@ void ParticleSystem::run_step(float dt, bool held) {
   if (!held) {
     give_bodies_the_wall_pushes(dt);
     shapes_.apply_impulses();
+    move_layers_with_bodies();
     shapes_.remember_poses(world_);
   }
 }
