@@ -23,7 +23,7 @@
 #include "liquid/row_fill.h"
 #include "liquid/static_water.h"
 #include "platform/game.h"
-#include "platform/headless.h"
+#include "support/game/headless.h"
 #include "platform/particles/particle_system.h"
 #include "platform/render/renderer.h"
 #include "shell/game_kinds.h"

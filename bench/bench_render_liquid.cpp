@@ -11,7 +11,7 @@
 #include <map>
 #include <string>
 
-#include "liquid_frame.h"
+#include "support/liquid_frame.h"
 #include "platform/render/sprite_bank.h"
 
 namespace {

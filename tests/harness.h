@@ -13,7 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/game.h"
-#include "platform/headless.h"
+#include "support/game/headless.h"
 #include "shell/game_kinds.h"
 
 namespace dp::testing {

@@ -9,7 +9,7 @@
 #include "liquid/static_water.h"
 #include "platform/render/renderer.h"
 #include "shell/completion.h"
-#include "shell/hint_replay.h"
+#include "support/game/hint_replay.h"
 
 namespace dp::testing {
 namespace {

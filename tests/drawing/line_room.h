@@ -8,7 +8,7 @@
 #include <string>
 
 #include "drawing/line_builder.h"
-#include "platform/headless.h"
+#include "support/game/headless.h"
 #include "drawing/line_points.h"
 #include "drawing/line_recorder.h"
 #include "platform/audio.h"

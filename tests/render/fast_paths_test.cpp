@@ -4,7 +4,7 @@
 #include <random>
 #include <vector>
 
-#include "../../bench/liquid_frame.h"
+#include "support/liquid_frame.h"
 #include "platform/render/fill_table.h"
 #include "platform/render/pixel_rows.h"
 #include "render_fixtures.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "../../bench/liquid_frame.h"
+#include "support/liquid_frame.h"
 #include "render_fixtures.h"
 
 namespace dp {

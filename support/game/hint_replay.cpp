@@ -1,4 +1,4 @@
-#include "shell/hint_replay.h"
+#include "support/game/hint_replay.h"
 
 #include <nlohmann/json.hpp>
 
