@@ -6,20 +6,26 @@
 
 #include "drawing/strip.h"
 #include "platform/entity.h"
+#include "platform/kind.h"
 
 namespace dp {
 
 class Game;
 
+DP_KIND_NAME(kGoButtonKind, "phy_fixture_create");
+DP_KIND_NAME(kResetButtonKind, "phy_fixture_destroy");
+DP_KIND_NAME(kStartButtonKind, "start");
+
 // How a button builds: the material of its strips, how far along the line it reaches and
 // whether it breaks the go-breakable walls.
 struct LineBuild {
   Material material = kHeavyStripMaterial;
-  int last_index = 199;  // point bodies inst_id[0..last] and segments 0..last
+  int welded_points = 199;  // the point bodies of points 0 .. welded_points - 1
+  int strips = 199;         // the strips of segments 0 .. strips - 1
   bool breaks_walls = true;
 };
 
-// Builds the current recorder's line into a body. Sets `one_time_only` and the game-wide
+// Builds the current recorder's line into a body. Sets `one_time_only` and the line's
 // fixture_done when an anchor exists.
 void build_line_body(Game& game, const LineBuild& how, int* one_time_only);
 
@@ -28,7 +34,6 @@ class GoButton : public Entity {
  public:
   void on_create() override;
   void on_press(MouseButton b) override;
-  void on_global_release(MouseButton b) override;
   int one_time_only = 0;
 };
 
@@ -36,7 +41,6 @@ class GoButton : public Entity {
 class ResetButton : public Entity {
  public:
   void on_press(MouseButton b) override;
-  void on_global_release(MouseButton b) override;
   void on_timer(int timer) override;
 };
 

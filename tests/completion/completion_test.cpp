@@ -103,7 +103,8 @@ TEST(Completion, TextStandsWhereItsSourceSaysAndOnlyInTheFirstView) {
 
   nlohmann::json geyser_only = monitored_room();
   geyser_only[5] = at("gayser_drop_cntrl", 0, 0);
-  TempRoom geyser("room_Drizzlepot_liquid_test", geyser_only);
+  TempRoom geyser("room_Drizzlepot_liquid_test", geyser_only, true,
+                 {{"geyser", {{"mouths", {{{"at", {900, 100}}, {"velocity", {0, -300}}}}}}}});
   Harness g({}, {}, {}, geyser.path);
   auto* emitter = g.game->first_as<DropEmitter>("gayser_drop_cntrl");
   ASSERT_NE(emitter, nullptr);

@@ -30,7 +30,8 @@ TEST(StaticWater, BasinLevelFillsItsRowsAndItsWallsHoldTheWater) {
   StaticWater* w = water(h);
   ASSERT_NE(w, nullptr);
   // Path 145 spans x 100..660 at the bottom y 495; rows 310 .. 478, 33 particles each.
-  EXPECT_EQ(w->bath_path, 145);
+  ASSERT_EQ(w->basins.size(), 1u);
+  EXPECT_EQ(w->basins[0].path, "145");
   ASSERT_EQ(w->list.iCnt(), 22 * 33);
   const ParticleReadBack first = w->list.read(h.game->particles(), 0);
   const ParticleReadBack last = w->list.read(h.game->particles(), w->list.iCnt() - 1);
@@ -51,13 +52,12 @@ TEST(StaticWater, BasinLevelFillsItsRowsAndItsWallsHoldTheWater) {
   EXPECT_EQ(w->cnt, 0);
 }
 
-TEST(StaticWater, RoomWithoutBasinHasNoWater) {
-  TempRoom room("room_liquid_test_empty", box_room());
+TEST(StaticWater, RoomThatStartsDryHasNoWater) {
+  TempRoom room("room_liquid_test_empty", box_room(), true, {{"basins", nlohmann::json::array()}});
   Harness h({}, {}, {}, room.path);
   StaticWater* w = water(h);
   ASSERT_NE(w, nullptr);
-  EXPECT_EQ(w->bath_path, -1);
-  EXPECT_EQ(w->bath_path1, -1);
+  EXPECT_TRUE(w->basins.empty());
   EXPECT_EQ(w->list.iCnt(), 0);
   h.run(2);
   EXPECT_EQ(h.state()["liquid"][0]["iCnt"], 0);
@@ -76,7 +76,7 @@ TEST(StaticWater, CountsParticlesInAndOutOfTheCatchBox) {
   EXPECT_EQ(w->list.color_id[0], 1);
   EXPECT_EQ(w->list.color_id[5], 0);
 
-  // One splashes out, one comes in: the count follows at the next draw.
+  // One splashes out, one comes in: the count follows in the next frame.
   h.game->particles().set_position(in[0], 300, 400);
   h.game->particles().set_position(w->list.pid[5], 600, 540);
   h.run(1);
