@@ -32,7 +32,7 @@ constexpr const char* kFingerPath = "path00";
 int hint_path_index(std::string_view name) {
   // Rover screens carry the level bar too, but their names hold no level number: a name such
   // as room_space_robot_21 would otherwise show level 21's solution. They show a hint only
-  // when the content has one named for the room (see HintDrawer).
+  // when their room file names its path ("hint": {"path": ...}).
   if (!is_main_level(name)) return -1;
   if (name.find("room_Drizzlepot_") != std::string_view::npos) {
     const int n = two_digits_at(name, 17);
