@@ -116,6 +116,9 @@ const Case kCases[] = {
                r["drawing_band"] = {{"outlines", {{"upper", 0}, {"lower", 1}, {"obstacle_top", 990}, {"obstacle_bottom", 2}}}};
              }),
      "rooms/room_Drizzlepot_09.json", "\"drawing_band\"", "outline paths/990.json is missing"},
+    {"liquid_setting_out_of_range",
+     in_room("room_Drizzlepot_13", [](nlohmann::json& r) { r["liquid"] = {{"alpha", 2}}; }),
+     "rooms/room_Drizzlepot_13.json", "\"liquid\"", "\"liquid\" \"alpha\": expected a number from 0 to 1"},
     {"moving_at_start_not_true_or_false",
      in_room("room_Drizzlepot9_test_auto",
              [](nlohmann::json& r) { first_instance(r, "shift_auto")["fields"] = {{"moving_at_start", "yes"}}; }),

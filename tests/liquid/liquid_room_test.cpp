@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "liquid/catch_box.h"
+#include "liquid/row_fill.h"
 #include "liquid/static_water.h"
 #include "liquid_rooms.h"
 #include "mechanisms/blow_walls.h"
@@ -50,6 +51,38 @@ TEST(StaticWater, BasinLevelFillsItsRowsAndItsWallsHoldTheWater) {
   }
   EXPECT_EQ(outside, 0);
   EXPECT_EQ(w->cnt, 0);
+}
+
+// A room of two basins fills the first, then the second, into the one list.
+TEST(StaticWater, TwoBasinsFillInTheirOrder) {
+  Harness h("room_Drizzlepot9_test_breakable");
+  StaticWater* w = water(h);
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(w->basins.size(), 2u);
+  const Content& c = h.game->content();
+  const std::vector<Vec2> first = fill_basin_rows(c.path(w->basins[0].path)->points, 200, 300);
+  const std::vector<Vec2> second = fill_basin_rows(c.path(w->basins[1].path)->points, 200, 300);
+  ASSERT_FALSE(first.empty());
+  ASSERT_FALSE(second.empty());
+  EXPECT_EQ(w->list.iCnt(), static_cast<int>(first.size() + second.size()));
+  EXPECT_FLOAT_EQ(w->list.read(h.game->particles(), 0).x, first[0].x);
+  EXPECT_FLOAT_EQ(w->list.read(h.game->particles(), static_cast<int>(first.size())).x, second[0].x);
+}
+
+// Where a room departs from the controller's settings and look, its file says so.
+TEST(StaticWater, TheRoomsLiquidDepartsFromTheDefaults) {
+  TempRoom room("room_liquid_test_departs", box_room(), true,
+                {{"liquid", {{"density", 3}, {"max_count", 20000}, {"tint", {0, 0, 255}}, {"alpha", 0.7}}}});
+  Harness h({}, {}, {}, room.path);
+  ASSERT_TRUE(h.game->ok()) << h.game->error();
+  StaticWater* w = water(h);
+  EXPECT_FLOAT_EQ(w->settings.density, 3);
+  EXPECT_FLOAT_EQ(h.game->particles().settings().density, 3);
+  EXPECT_EQ(h.game->particles().settings().max_count, 20000);
+  EXPECT_EQ(w->renderer().config().layers[0].tint, colors::blue);
+  EXPECT_FLOAT_EQ(w->renderer().config().layers[0].alpha, 0.7f);
+  EXPECT_FLOAT_EQ(w->settings.radius, 8) << "what the room does not say stays";
+  EXPECT_EQ(w->settings.flags, 256u);
 }
 
 TEST(StaticWater, RoomThatStartsDryHasNoWater) {
