@@ -1,8 +1,7 @@
 // The liquid frame of a main level: blobs drawn additively on a 1280 x 768 canvas, six opaque
 // sharpening fills, two canvas copies for the rim highlight and two compositions onto the
-// screen. The fast path and the reference (general) path run in the same program, on one
-// thread unless the name says otherwise; the figures that matter are printed at the end:
-// the median frame time of each and their ratio.
+// screen. The fast path and the reference (general) path run in the same program; the figures
+// that matter are printed at the end: the median frame time of each and their ratio.
 //
 //   bench_render_liquid [--benchmark_filter=...]
 #include <benchmark/benchmark.h>
@@ -30,11 +29,10 @@ const Sprite& blob() {
   return s ? *s : none;
 }
 
-void run_frames(benchmark::State& state, bool fast, int threads) {
+void run_frames(benchmark::State& state, bool fast) {
   const int count = static_cast<int>(state.range(0));
   Renderer r(1280, 768);
   r.set_fast_paths(fast);
-  r.set_threads(threads);
   liquid_frame::Canvases c;
   const std::vector<float> pool = liquid_frame::fake_pool(count);
   liquid_frame::draw_backdrop(r);
@@ -47,15 +45,13 @@ void run_frames(benchmark::State& state, bool fast, int threads) {
   state.counters["blobs"] = count;
 }
 
-void BM_LiquidFrame_Fast(benchmark::State& s) { run_frames(s, true, 1); }
-void BM_LiquidFrame_General(benchmark::State& s) { run_frames(s, false, 1); }
-void BM_LiquidFrame_Fast_4Threads(benchmark::State& s) { run_frames(s, true, 4); }
+void BM_LiquidFrame_Fast(benchmark::State& s) { run_frames(s, true); }
+void BM_LiquidFrame_General(benchmark::State& s) { run_frames(s, false); }
 
-// The passes on their own (fast path, one thread), to see where a frame's time goes.
+// The passes on their own (fast path), to see where a frame's time goes.
 void BM_Pass(benchmark::State& state) {
   const int which = static_cast<int>(state.range(0));
   Renderer r(1280, 768);
-  r.set_threads(1);
   liquid_frame::Canvases c;
   const std::vector<float> pool = liquid_frame::fake_pool(3000);
   liquid_frame::render(r, c, blob(), pool);
@@ -89,8 +85,6 @@ BENCHMARK(BM_LiquidFrame_Fast)->Arg(1000)->Arg(3000)->Arg(6000)->Unit(benchmark:
     ->Repetitions(7)->ReportAggregatesOnly(true);
 BENCHMARK(BM_LiquidFrame_General)->Arg(1000)->Arg(3000)->Arg(6000)->Unit(benchmark::kMillisecond)
     ->Repetitions(3)->ReportAggregatesOnly(true);
-BENCHMARK(BM_LiquidFrame_Fast_4Threads)->Arg(3000)->Unit(benchmark::kMillisecond)
-    ->Repetitions(7)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Pass)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 
 // Collects the median real time per benchmark to print the fast/general ratios.
@@ -105,7 +99,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::ReportRuns(runs);
   }
   void print_ratios() const {
-    std::printf("\nLiquid frame, one thread, median (ms):\n");
+    std::printf("\nLiquid frame, median (ms):\n");
     for (const char* n : {"1000", "3000", "6000"}) {
       const auto f = medians_.find(std::string("BM_LiquidFrame_Fast/") + n);
       const auto g = medians_.find(std::string("BM_LiquidFrame_General/") + n);

@@ -1,6 +1,7 @@
 // The liquid frame of a main level, as the renderer benchmark, the render demo and the pixel
 // tests run it: blobs drawn additively on the liquid canvas, six opaque sharpening fills, the
-// rim highlight cut on the highlight canvas, and both canvases laid over the screen.
+// rim highlight cut on the highlight canvas, and both canvases laid over the screen (by
+// separate draws, or in one call as the game does).
 #pragma once
 #include <cmath>
 #include <cstdint>
@@ -57,11 +58,25 @@ inline void compose(Renderer& r, Canvases& c) {
   r.draw_canvas(c.water, 0, 0, colors::aqua, 0.2f);
 }
 
+// The highlight and the composition in one call of the renderer, as the liquid renderer makes
+// them: the same bytes as draw_highlights and compose.
+inline void draw_highlighted(Renderer& r, Canvases& c) {
+  Renderer::HighlightedCanvas h;
+  h.canvas = c.water;
+  h.highlight = c.highlights;
+  h.cut = kCut;
+  h.cut_x = 1;
+  h.cut_y = 4;
+  h.highlight_alpha = 0.2f;
+  h.tint = colors::aqua;
+  h.alpha = 0.2f;
+  r.draw_highlighted_canvas(h);
+}
+
 inline void render(Renderer& r, Canvases& c, const Sprite& blob, const std::vector<float>& xy) {
   ensure_canvases(r, c);
   draw_water(r, c, blob, xy);
-  draw_highlights(r, c);
-  compose(r, c);
+  draw_highlighted(r, c);
 }
 
 // A fake pool of `count` particles of radius 8 standing in a basin: rows 8 px apart with

@@ -31,6 +31,7 @@ class DrawnLine : public GameState {
   bool disable_phy_fixture = false;  // the line crossed something and is given up
   bool disable_draw = false;         // a reset is under way: nothing of the line is drawn
   bool remove_enable = false;        // the wall eraser is on
+  double pair_angle = 0;             // the angle of the last strip built, radians (the rope shows it)
 
   // The number of points (`max_cnt`, shown as "Points = n/199").
   int point_count() const { return static_cast<int>(points.size()); }

@@ -29,6 +29,12 @@ void build_line_body(Game& game, const LineBuild& how, int* one_time_only) {
     *one_time_only = 1;
     line.fixture_done = true;
   }
+  // The strips follow the points the recorder kept; with no recorder there are none.
+  weld_and_build_strips(game, anchor, game.find_as<LineRecorder>(line.recorder) != nullptr, how);
+}
+
+void weld_and_build_strips(Game& game, Entity* anchor, bool strips_too, const LineBuild& how) {
+  DrawnLine& line = game.state<DrawnLine>();
   b2Body* anchor_body = anchor ? anchor->body() : nullptr;
   PhysicsWorld& world = game.physics();
 
@@ -46,12 +52,12 @@ void build_line_body(Game& game, const LineBuild& how, int* one_time_only) {
   }
 
   // One strip per segment, in the anchor's frame (the anchor stands on point 0).
-  if (!game.find_as<LineRecorder>(line.recorder) || !anchor_body) return;
+  if (!strips_too || !anchor_body) return;
   const Vec2 origin = anchor->pos();
   for (int i = 0; i < how.strips; ++i) {
     if (!line.segment_present(i)) continue;
     bind_strip(world, anchor_body, line.points[static_cast<size_t>(i)].at - origin,
-               line.points[static_cast<size_t>(i) + 1].at - origin, how.material);
+               line.points[static_cast<size_t>(i) + 1].at - origin, how.material, &line.pair_angle);
   }
 }
 

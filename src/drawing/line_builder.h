@@ -29,6 +29,12 @@ struct LineBuild {
 // fixture_done when an anchor exists.
 void build_line_body(Game& game, const LineBuild& how, int* one_time_only);
 
+// The building itself, on the game's drawn line: switches on the point bodies of points
+// 0 .. welded_points - 1, welds each to the anchor (rotation locked) and, with `strips_too`,
+// binds one strip per segment 0 .. strips - 1 to the anchor, in its frame. Without an anchor
+// only the point bodies wake. The angle of the last strip bound stays as the line's pair_angle.
+void weld_and_build_strips(Game& game, Entity* anchor, bool strips_too, const LineBuild& how);
+
 // `phy_fixture_create`.
 class GoButton : public Entity {
  public:

@@ -6,6 +6,7 @@
 #include "drawing/line_builder.h"
 #include "drawing/line_crossing.h"
 #include "drawing/line_points.h"
+#include "drawing/magnifier.h"
 #include "platform/audio.h"
 #include "platform/game.h"
 #include "platform/render/renderer.h"
@@ -18,11 +19,6 @@ constexpr Rgb kLineYellow = colors::yellow;
 constexpr Rgb kLiveRed = colors::red;
 constexpr float kDrawnLineWidth = 2.f;
 constexpr float kLiveLineWidth = 4.f;
-
-// The magnifier: the room around the pointer at twice its size in a 300 x 200 port near the
-// top right corner of the screen, so the finger does not hide what it draws.
-constexpr int kMagnifierPortW = 300, kMagnifierPortH = 200, kMagnifierMargin = 20;
-constexpr float kMagnification = 2.f;
 
 }  // namespace
 
@@ -48,8 +44,10 @@ void LineRecorder::on_create() {
   room_band_ = drawing_band_of(game().room());
   bands = room_band_.fixed;
   l.disable_phy_fixture = false;
+  l.pair_angle = 0;
   l.points.clear();
 }
+
 
 // The timer runs from creation, not from the press: a press samples at once, and the next
 // sample comes at the next firing, however soon.
@@ -128,24 +126,6 @@ void LineRecorder::check_crossings() {
   }
 }
 
-void LineRecorder::steer_magnifier() {
-  const Vec2 p = game().pointer(0);
-  Viewport& main = game().view(0);
-  Viewport& mag = game().view(1);
-  mag.visible = !(p.y > kDrawStartLimit);
-  if (!mag.visible) return;
-  mag.port_w = kMagnifierPortW;
-  mag.port_h = kMagnifierPortH;
-  mag.port_x = main.port_x + main.port_w - kMagnifierPortW - kMagnifierMargin;
-  mag.port_y = main.port_y + kMagnifierMargin;
-  mag.view_w = kMagnifierPortW / kMagnification;
-  mag.view_h = kMagnifierPortH / kMagnification;
-  const float room_w = static_cast<float>(game().room().width);
-  const float room_h = static_cast<float>(game().room().height);
-  mag.view_x = std::clamp(p.x - mag.view_w / 2, 0.f, std::max(0.f, room_w - mag.view_w));
-  mag.view_y = std::clamp(p.y - mag.view_h / 2, 0.f, std::max(0.f, room_h - mag.view_h));
-}
-
 // The frame's bookkeeping, once per frame after every body has moved and before anything is
 // drawn: the disable sound, the magnifier, the pointer marker and the crossing test.
 void LineRecorder::on_end_step() {
@@ -154,7 +134,7 @@ void LineRecorder::on_end_step() {
     game().audio().play("sound_booze");  // heard even with the sound switched off
     one_time_sound = true;
   }
-  steer_magnifier();
+  steer_magnifier(game());
   const Vec2 p = game().pointer(0);
   if (l.enable_draw_line && p.y < kDrawStartLimit) {
     if (Entity* t = game().find(itarget)) t->move_to(p);

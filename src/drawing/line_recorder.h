@@ -40,7 +40,6 @@ class LineRecorder : public Entity {
   void check_crossings();
   void take_back_newest_point();
   void disable_line();
-  void steer_magnifier();
   void draw_line_segments() const;
   void draw_band_edges() const;
   RoomDrawingBand room_band_;

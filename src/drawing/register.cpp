@@ -7,6 +7,8 @@
 #include "drawing/line_builder.h"
 #include "drawing/line_points.h"
 #include "drawing/line_recorder.h"
+#include "drawing/rope_line.h"
+#include "drawing/wall_eraser.h"
 #include "platform/kind.h"
 
 namespace dp {
@@ -26,6 +28,9 @@ constexpr std::array kDrawingKinds{
     KindEntry{kGoButtonKind, make<GoButton>},
     KindEntry{kResetButtonKind, make<ResetButton>},
     KindEntry{kStartButtonKind, make<StartButton>},
+    KindEntry{kRopeLineKind, make<RopeLine>},
+    KindEntry{kRopeBuildButtonKind, make<RopeBuildButton>},
+    KindEntry{kWallEraserKind, make<WallEraser>},
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/frame_profile.h"
 #include "platform/game.h"
 #include "platform/particles/particle_system.h"
 #include "platform/render/renderer.h"
@@ -20,7 +21,7 @@ constexpr const char* kParticleBlob = "spr_gradient";
 
 LiquidScene liquid_scene(Game& game, const ParticleList* list, ParticleVisitor visit) {
   return LiquidScene{game.render(), game.sprites(), game.particles(), list, std::move(visit),
-                     game.view(0).view_x};
+                     game.view(0).view_x, &game.profile()};
 }
 
 LiquidRenderConfig standard_liquid_config(uint32_t flags) {
@@ -55,30 +56,66 @@ bool LiquidRenderer::canvases_exist(const Renderer& r) const {
 }
 
 void LiquidRenderer::render(const LiquidScene& scene) {
+  if (scene.profile && scene.profile->enabled) {
+    const auto t0 = FrameProfile::Clock::now();
+    render_passes(scene);
+    scene.profile->liquid_render_ns += FrameProfile::since(t0);
+    return;
+  }
+  render_passes(scene);
+}
+
+void LiquidRenderer::render_passes(const LiquidScene& scene) {
   Renderer& r = scene.renderer;
   // 1. Lost canvases come back at their set-up size before anything draws on them.
   if (!canvases_exist(r)) {
     if (!water_.empty()) ++rebuilds_;
     create_canvases(r);
-    last_region_ = {};
+    last_region_.clear();
   }
   gather(scene);
   // Every pass leaves a transparent pixel transparent (the sharpening multiplies by the
   // pixel's own alpha, the rim only erases, the compositions add nothing for alpha 0), and
-  // the echo reaches 4 px beyond the liquid at most. So all passes are limited to the
-  // particles' blobs with a margin, together with last frame's region, which is cleared of
-  // what was drawn there: outside it both canvases are already transparent.
-  const Region now = particle_region(scene);
-  const Region both = now.united(last_region_);
+  // the echo reaches 4 px beyond the liquid at most. So all passes are limited to the bands
+  // of rows where the particles' blobs lie, with a margin, each band only as wide as its
+  // blobs, together with last frame's bands, which are cleared of what was drawn there:
+  // outside them both canvases are already transparent.
+  BandRegion both = particle_region(scene);
+  const BandRegion now = both;
+  both.unite(last_region_);
   last_region_ = now;
   if (both.empty()) return;
-  r.set_scissor(both.x0, both.y0, both.x1, both.y1);
-  // 2. Liquid pass, 3. sharpening.
+  const std::vector<ClipRect> rects = both.rects();
+  auto scissor = [&r](const ClipRect& c) {
+    r.set_scissor(static_cast<float>(c.x0), static_cast<float>(c.y0), static_cast<float>(c.x1),
+                  static_cast<float>(c.y1));
+  };
+  // 2. Liquid pass: the canvases cleared where the blobs are and were, then the blobs.
+  for (CanvasId id : water_) {
+    r.set_target(id);
+    for (const ClipRect& c : rects) {
+      scissor(c);
+      r.clear(colors::white, 0.f);
+    }
+  }
+  scissor(both.bounds());
   draw_particles(scene);
-  sharpen(r, scene.first_view_left);
-  // 4. Highlight pass, 5. composition.
-  cut_highlights(r);
-  compose(r);
+  // 3. Sharpening, every rectangle before any is read shifted by the highlight.
+  for (const ClipRect& c : rects) {
+    scissor(c);
+    sharpen(r, scene.first_view_left);
+  }
+  // 4. Highlight pass, 5. composition: with one liquid canvas and its own highlight, in one
+  // pass of the renderer (the same pixels).
+  for (const ClipRect& c : rects) {
+    scissor(c);
+    if (water_.size() == 1 && highlights_.size() == 1) {
+      compose_single(r);
+    } else {
+      cut_highlights(r);
+      compose(r);
+    }
+  }
   r.reset_scissor();
 }
 
@@ -108,25 +145,23 @@ void LiquidRenderer::gather(const LiquidScene& scene) {
   }
 }
 
-LiquidRenderer::Region LiquidRenderer::particle_region(const LiquidScene& scene) const {
+BandRegion LiquidRenderer::particle_region(const LiquidScene& scene) const {
+  BandRegion region(config_.canvas_w, config_.canvas_h);
   const bool whole_set = config_.source == LiquidSource::WholeSet;
   const Sprite* blob = scene.sprites.find(whole_set ? kWholeSetBlob : kParticleBlob);
-  if (!blob) return {};
-  Region box;
+  if (!blob) return region;
+  // The blob's extent around its particle, plus the highlight's reach and a pixel of rounding.
+  const float margin = 6.f;
+  const float left = blob->xorigin + margin, up = blob->yorigin + margin;
+  const float right = static_cast<float>(blob->width) - blob->xorigin + margin;
+  const float down = static_cast<float>(blob->height) - blob->yorigin + margin;
   for (const auto& xy : xy_) {
     for (size_t k = 0; k + 1 < xy.size(); k += 2) {
       if (!std::isfinite(xy[k]) || !std::isfinite(xy[k + 1])) continue;
-      box.add(xy[k], xy[k + 1]);
+      region.add(xy[k] - left, xy[k + 1] - up, xy[k] + right, xy[k + 1] + down);
     }
   }
-  if (box.empty()) return {};
-  // The blob's extent around its particle, plus the highlight's reach and a pixel of rounding.
-  const float margin = 6.f;
-  box.x0 -= blob->xorigin + margin;
-  box.y0 -= blob->yorigin + margin;
-  box.x1 += static_cast<float>(blob->width) - blob->xorigin + margin;
-  box.y1 += static_cast<float>(blob->height) - blob->yorigin + margin;
-  return box;
+  return region;
 }
 
 void LiquidRenderer::draw_particles(const LiquidScene& scene) {
@@ -138,7 +173,6 @@ void LiquidRenderer::draw_particles(const LiquidScene& scene) {
   // them one by one in list order.
   for (size_t i = 0; i < water_.size(); ++i) {
     r.set_target(water_[i]);
-    r.clear(colors::white, 0.f);
     r.set_blend(BlendMode::additive());
     if (blob) r.draw_particles(*blob, 0, xy_[i].data(), xy_[i].size() / 2);
   }
@@ -190,6 +224,22 @@ void LiquidRenderer::cut_highlights(Renderer& r) const {
     for (CanvasId w : liquids) r.draw_canvas(w, offset.x, offset.y);
   }
   r.reset_target();
+}
+
+void LiquidRenderer::compose_single(Renderer& r) const {
+  const bool rim = config_.highlight == Highlight::Rim;
+  Renderer::HighlightedCanvas h;
+  h.canvas = water_[0];
+  h.highlight = highlights_[0];
+  h.clear_colour = colors::white;
+  h.cut = rim ? kRimCut : kEcho;
+  h.cut_x = rim ? kRimOffset.x : kEchoOffset.x;
+  h.cut_y = rim ? kRimOffset.y : kEchoOffset.y;
+  h.highlight_tint = config_.highlight_tint;
+  h.highlight_alpha = config_.highlight_alpha;
+  h.tint = config_.layers[0].tint;
+  h.alpha = config_.layers[0].alpha;
+  r.draw_highlighted_canvas(h);
 }
 
 // Every highlight canvas first, additively, then the liquid canvases in order over them.

@@ -17,12 +17,14 @@
 #include <vector>
 
 #include "liquid/particle_list.h"
+#include "platform/render/band_region.h"
 #include "platform/render/blend.h"
 #include "platform/types.h"
 
 namespace dp {
 
 class Game;
+struct FrameProfile;
 class Renderer;
 class SpriteBank;
 using CanvasId = int;
@@ -89,6 +91,7 @@ struct LiquidScene {
   const ParticleList* list = nullptr;  // the per-particle source's particles
   ParticleVisitor visit;               // optional
   float first_view_left = 0;           // left edge of the first view, room pixels
+  FrameProfile* profile = nullptr;     // the render's time goes there when it is enabled
 };
 
 // The scene of the current room: the game's renderer, sprites and particle world, the first
@@ -115,38 +118,17 @@ class LiquidRenderer {
   int rebuilds() const { return rebuilds_; }  // canvas sets made again after a loss
 
  private:
-  // A rectangle in canvas pixels; empty when x1 <= x0.
-  struct Region {
-    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    bool empty() const { return x1 <= x0 || y1 <= y0; }
-    void add(float x, float y) {
-      if (empty()) {
-        x0 = x1 = x;
-        y0 = y1 = y;
-        x1 += 1e-3f;
-        y1 += 1e-3f;
-        return;
-      }
-      x0 = std::min(x0, x);
-      y0 = std::min(y0, y);
-      x1 = std::max(x1, x);
-      y1 = std::max(y1, y);
-    }
-    Region united(const Region& o) const {
-      if (empty()) return o;
-      if (o.empty()) return *this;
-      return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
-    }
-  };
   void gather(const LiquidScene& scene);
-  Region particle_region(const LiquidScene& scene) const;
-  Region last_region_;
+  BandRegion particle_region(const LiquidScene& scene) const;
+  BandRegion last_region_;  // where last frame's blobs lay
 
+  void render_passes(const LiquidScene& scene);
   bool canvases_exist(const Renderer& r) const;
-  void draw_particles(const LiquidScene& scene);
+  void draw_particles(const LiquidScene& scene);  // onto the cleared canvases
   void sharpen(Renderer& r, float first_view_left) const;
   void cut_highlights(Renderer& r) const;
   void compose(Renderer& r) const;
+  void compose_single(Renderer& r) const;  // steps 4 and 5 of one canvas and its highlight
 
   LiquidRenderConfig config_;
   std::vector<CanvasId> water_;

@@ -6,12 +6,17 @@
 
 #include "mechanisms/auto_walls.h"
 #include "mechanisms/blow_walls.h"
+#include "mechanisms/boat.h"
 #include "mechanisms/control_button.h"
 #include "mechanisms/control_stick.h"
+#include "mechanisms/hanging_rope.h"
 #include "mechanisms/mechanism_state.h"
 #include "mechanisms/movable_bodies.h"
 #include "mechanisms/push_button_walls.h"
+#include "mechanisms/scenery_props.h"
+#include "mechanisms/selectable_bodies.h"
 #include "mechanisms/shift_buttons.h"
+#include "mechanisms/tap_bodies.h"
 #include "mechanisms/track_walls.h"
 #include "mechanisms/walls.h"
 #include "platform/content_check.h"
@@ -32,7 +37,7 @@ constexpr EntityFactory make = make_entity<T>;
 // Every kind of this folder.
 constexpr std::array kMechanismKinds{
     // Pins.
-    KindEntry{kPin1Kind, nullptr},
+    KindEntry{kPin1Kind, make<Pin>},
     KindEntry{kPin1BigKind, nullptr},
     KindEntry{kPin1BlowKind, nullptr},
     KindEntry{kRectPinKind, nullptr},
@@ -42,6 +47,7 @@ constexpr std::array kMechanismKinds{
     KindEntry{kFixWallKind, make<FixWall>},
     KindEntry{kGoBreakableWallKind, make<GoBreakableWall>},
     KindEntry{kButtonBreakableWallKind, make<ButtonBreakableWall>},
+    KindEntry{kRemovableWallKind, make<RemovableWall>},
     KindEntry{kControlButtonKind, make<ControlButton>},
     KindEntry{kBlowWallKind, make<BlowWall>},
     KindEntry{kBlowButtonKind, nullptr},
@@ -70,6 +76,27 @@ constexpr std::array kMechanismKinds{
     KindEntry{kRightLeftButtonKind, make<RightLeftButton>},
     KindEntry{kUpDownPushWallKind, make<UpDownPushWall>},
     KindEntry{kUpDownButtonKind, make<UpDownButton>},
+    // Props: the hanging rope, the pick-and-drop scene's six bodies, bodies dropped by a tap,
+    // scenery and the water-war boat.
+    KindEntry{kRopeLinkKind, make<RopeLink>},
+    KindEntry{kPickDropSceneKind, make<PickDropScene>},
+    KindEntry{kMetalBoxKind, make<MetalBox>},
+    KindEntry{kHalfMetalBoxKind, make<HalfMetalBox>},
+    KindEntry{kBallKind, make<Ball>},
+    KindEntry{kBallHalfKind, make<BallHalf>},
+    KindEntry{kBallHalf1Kind, make<BallHalf1>},
+    KindEntry{kHalfMetalBox1Kind, make<HalfMetalBox1>},
+    KindEntry{kLightBallKind, make<TapToDrop>},
+    KindEntry{kJarKind, make<Jar>},
+    KindEntry{kHoleWallKind, make<HoleWall>},
+    KindEntry{kBricksKind, make<Brick>},
+    KindEntry{kStirrerKind, make<Stirrer>},
+    KindEntry{kFlamesKind, make<Flames>},
+    KindEntry{kMoleculeKind, make<Molecule>},
+    KindEntry{kBoatKind, make<Boat>},
+    KindEntry{kCannonKind, nullptr},
+    KindEntry{kShellKind, make<Shell>},
+    KindEntry{kBulletKind, make<Bullet>},
     // Scenery a drawn line may not cross.
     KindEntry{kPhyStickKind, nullptr},
     KindEntry{kNoDrawZoneKind, nullptr},

@@ -46,6 +46,15 @@ void TileWall::pin_tile(std::string_view pin_kind) {
   pin_to(pin_kind, {x + 16, y + 16}, {x + 5, y + 16}, {x + 27, y + 16});
 }
 
+void RemovableWall::on_press(MouseButton b) {
+  if (b == MouseButton::Left) remove();
+}
+
+void RemovableWall::remove() {
+  if (Entity* pin = game().find(i1)) pin->destroy();
+  destroy();
+}
+
 void UnvWall::on_create() { pin_across(kPin1Kind, kHalfLongWall * xscale); }
 
 void UnvWallNoFriction::on_create() { pin_across(kPin1Kind, kNoFrictionSpan); }

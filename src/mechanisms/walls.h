@@ -22,6 +22,7 @@ DP_KIND_NAME(kRectPin2Kind, "rect_pin2");  // pins of the control-button tiles
 DP_KIND_NAME(kFixWallKind, "fix_wall");
 DP_KIND_NAME(kGoBreakableWallKind, "wall_blow");
 DP_KIND_NAME(kButtonBreakableWallKind, "blow_by_button");
+DP_KIND_NAME(kRemovableWallKind, "removable_wall");
 DP_KIND_NAME(kUnvWallKind, "unv_wall");
 DP_KIND_NAME(kUnvWallNoFrictionKind, "unv_wall_no_friction");
 DP_KIND_NAME(kSmallUnvWallKind, "small_unv_wall");
@@ -69,6 +70,16 @@ void break_go_breakable_walls(Game& game);
 class ButtonBreakableWall : public TileWall {
  public:
   void on_create() override { pin_tile(kRectPin2Kind); }
+};
+
+// `removable_wall`: held like a go-breakable tile, by a `rect_pin`, so the go button frees it
+// too. The wall eraser wipes it away; a press on it removes it at once.
+class RemovableWall : public TileWall {
+ public:
+  void on_create() override { pin_tile(kRectPinKind); }
+  void on_press(MouseButton b) override;
+  // Removes the wall and its own pin.
+  void remove();
 };
 
 // `unv_wall`: a long wall that stays; its anchors lie half a 1024-pixel-wide picture to each

@@ -50,6 +50,7 @@ Game::Game(GameOptions options, const std::vector<Registrar>& registrars)
     if (!kinds_.load(f, &error_)) return;
   if (!kinds_.finish(&error_)) return;
   by_kind_.resize(kinds_.all().size());
+  profile_.draw_ns_by_kind.resize(kinds_.all().size());
 
   sprites_ = std::make_unique<SpriteBank>();
   if (!sprites_->load(options_.content_dir, &error_)) return;
@@ -323,8 +324,16 @@ void Game::draw_views() {
     else
       renderer_->fill_rect(vp.view_x, vp.view_y, vp.view_x + vp.view_w, vp.view_y + vp.view_h,
                            layout_->background_colour, 1.f);
-    for (Entity* e : order)
-      if (e->alive() && e->visible) e->on_draw(v);
+    for (Entity* e : order) {
+      if (!e->alive() || !e->visible) continue;
+      if (!profile_.enabled) {
+        e->on_draw(v);
+        continue;
+      }
+      const auto t0 = FrameProfile::Clock::now();
+      e->on_draw(v);
+      profile_.draw_ns_by_kind[static_cast<size_t>(e->kind().index)] += FrameProfile::since(t0);
+    }
     renderer_->reset_target();
     for (Entity* e : order)
       if (e->alive() && e->visible) e->on_draw_end(v);
@@ -363,6 +372,7 @@ void Game::run_frame() {
   if (ended_) return;
   in_frame_ = true;
   ++frame_;
+  PhaseLaps laps(profile_);
   fire_timers();
   deliver_input();
   each_alive(entities_, [](Entity* e) { e->on_step(); });
@@ -374,8 +384,11 @@ void Game::run_frame() {
     }
   });
   float dt = 1.f / static_cast<float>(layout_->fps);
+  laps.lap(FramePhase::Logic);
   physics_->step(dt);
+  laps.lap(FramePhase::Physics);
   particles_->step(dt);
+  laps.lap(FramePhase::Particles);
   each_alive(entities_, [](Entity* e) { e->sync_from_body(); });
   std::vector<std::pair<EntityId, EntityId>> pairs;
   physics_->touching_pairs(&pairs);
@@ -388,9 +401,13 @@ void Game::run_frame() {
     }
   }
   each_alive(entities_, [](Entity* e) { e->on_end_step(); });
+  laps.lap(FramePhase::Logic);
   each_alive(entities_, [](Entity* e) { e->on_rules(); });
+  laps.lap(FramePhase::Rules);
   renderer_->step_effects();
+  laps.lap(FramePhase::Logic);
   draw_views();
+  laps.lap(FramePhase::Drawing);
   in_frame_ = false;
   if (pending_room_) {
     std::string next = *pending_room_;
@@ -400,6 +417,7 @@ void Game::run_frame() {
   } else {
     prune_dead();
   }
+  laps.lap(FramePhase::Logic);
 }
 
 }  // namespace dp

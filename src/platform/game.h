@@ -20,6 +20,7 @@
 #include "platform/check.h"
 #include "platform/content.h"
 #include "platform/entity.h"
+#include "platform/frame_profile.h"
 #include "platform/game_state.h"
 #include "platform/globals.h"
 #include "platform/input.h"
@@ -156,6 +157,9 @@ class Game {
   // The --state report.
   std::string state_json() const;
 
+  // Time per phase of the frame, summed while `profile().enabled` (benchmarks).
+  FrameProfile& profile() { return profile_; }
+
  private:
   friend class Entity;
   void enter_room(const std::string& name);
@@ -195,6 +199,7 @@ class Game {
   bool ended_ = false;
   bool in_frame_ = false;
   std::vector<std::string> messages_;
+  FrameProfile profile_;
 };
 
 }  // namespace dp

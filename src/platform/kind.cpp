@@ -1,5 +1,6 @@
 #include "platform/kind.h"
 
+#include <cstdint>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -131,6 +132,11 @@ bool read_shape(const nlohmann::json& j, PhysicsProps* p, std::string* why) {
   p->sensor = j.value("sensor", p->sensor);
   p->fixed_rotation = j.value("fixed_rotation", p->fixed_rotation);
   p->bullet = j.value("bullet", p->bullet);
+  p->group = j.value("group", p->group);
+  if (p->group < INT16_MIN || p->group > INT16_MAX) {
+    *why = "a collision group lies between -32768 and 32767";
+    return false;
+  }
   return true;
 }
 

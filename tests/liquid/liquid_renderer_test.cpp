@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include "liquid/render_configs.h"
@@ -28,9 +29,7 @@ const SpriteBank& sprites() {
 
 class LiquidRenderTest : public ::testing::Test {
  protected:
-  LiquidRenderTest() : world_(b2Vec2(0, 10)), particles_(world_), renderer_(1280, 768) {
-    renderer_.set_threads(1);
-  }
+  LiquidRenderTest() : world_(b2Vec2(0, 10)), particles_(world_), renderer_(1280, 768) {}
 
   // A block of still water as the basin fill lays it: rows 8 px apart, particles 16 px apart,
   // x from 200 to 456 and y from 300 to 396.
@@ -229,7 +228,6 @@ TEST_F(LiquidRenderTest, WaterThatMovesLeavesNothingBehind) {
   moving.render(LiquidScene{renderer_, sprites(), other, &second, {}, 0});
 
   Renderer fresh(1280, 768);
-  fresh.set_threads(1);
   LiquidRenderer once(standard_liquid_config(0));
   once.create_canvases(fresh);
   fresh.clear(colors::black, 1.f);
@@ -244,6 +242,77 @@ TEST_F(LiquidRenderTest, WaterThatMovesLeavesNothingBehind) {
   EXPECT_TRUE(std::equal(got_water.data(), got_water.data() + got_water.byte_size(), want_water.data()));
   EXPECT_EQ(got_water.at(300, 350).a, 0) << "the first block's place is clear again";
   EXPECT_GT(want_water.at(800, 530).a, 200);
+}
+
+// The passes run only over bands of rows around the blobs, each band as wide as its blobs.
+// Water scattered in clumps far apart, moving from frame to frame, must still give the screen
+// of the whole passes over the whole canvas, frame after frame.
+TEST_F(LiquidRenderTest, ScatteredWaterLooksAsIfTheWholeCanvasWerePassed) {
+  struct Frame {
+    std::unique_ptr<b2World> world;
+    std::unique_ptr<particles::ParticleSystem> particles;
+  };
+  auto clumps = [](std::vector<Vec2> corners) {
+    Frame f{std::make_unique<b2World>(b2Vec2(0, 10)), nullptr};
+    f.particles = std::make_unique<particles::ParticleSystem>(*f.world);
+    ParticleList list;
+    for (Vec2 c : corners)
+      for (float y = 0; y < 40; y += 8)
+        for (float x = 0; x < 64; x += 16)
+          list.create(*f.particles, NewParticle{0, {c.x + x, c.y + y}, {0, 0}, colors::white, 1.f, 1});
+    return f;
+  };
+  std::vector<Frame> frames;
+  frames.push_back(clumps({{100, 100}, {900, 120}, {400, 600}, {1200, 740}}));
+  frames.push_back(clumps({{130, 110}, {600, 300}, {5, 2}}));
+  frames.push_back(clumps({{1000, 500}}));
+  frames.push_back(clumps({}));
+  frames.push_back(clumps({{300, 300}, {340, 320}}));
+
+  LiquidRenderer banded(standard_liquid_config(0));
+  banded.create_canvases(renderer_);
+  Renderer whole(1280, 768);
+  const CanvasId water = whole.create_canvas(1280, 768), high = whole.create_canvas(1280, 768);
+  const Surface backdrop = [] {
+    Surface s(1280, 768);
+    for (int y = 0; y < 768; ++y)
+      for (int x = 0; x < 1280; ++x) s.set(x, y, {static_cast<uint8_t>(x), static_cast<uint8_t>(y), 90, 255});
+    return s;
+  }();
+  const Sprite& blob = *sprites().find("spr_blob");
+  for (size_t i = 0; i < frames.size(); ++i) {
+    SCOPED_TRACE(i);
+    renderer_.reset_target();
+    renderer_.set_blend(BlendMode::normal());
+    renderer_.draw_surface(backdrop, 0, 0);
+    banded.render(LiquidScene{renderer_, sprites(), *frames[i].particles, nullptr, {}, 0});
+
+    whole.set_blend(BlendMode::normal());
+    whole.draw_surface(backdrop, 0, 0);
+    std::vector<float> xy;
+    frames[i].particles->gather(0, 1, xy);
+    whole.set_target(water);
+    whole.clear(colors::white, 0.f);
+    whole.set_blend(BlendMode::additive());
+    whole.draw_particles(blob, 0, xy.data(), xy.size() / 2);
+    whole.set_blend(kAlphaSharpen);
+    for (int k = 0; k < kSharpenFills; ++k) whole.fill_rect(0, 0, 1280, 768, colors::white, 1.f);
+    whole.set_target(high);
+    whole.clear(colors::white, 0.f);
+    whole.set_blend(BlendMode::normal());
+    whole.draw_canvas(water, 0, 0);
+    whole.set_blend(kRimCut);
+    whole.draw_canvas(water, kRimOffset.x, kRimOffset.y);
+    whole.reset_target();
+    whole.set_blend(BlendMode::additive());
+    whole.draw_canvas(high, 0, 0, colors::white, 0.2f);
+    whole.set_blend(BlendMode::normal());
+    whole.draw_canvas(water, 0, 0, colors::aqua, 0.2f);
+
+    const Surface& got = renderer_.screen();
+    const Surface& want = whole.screen();
+    ASSERT_TRUE(std::equal(got.data(), got.data() + got.byte_size(), want.data()));
+  }
 }
 
 }  // namespace

@@ -37,5 +37,24 @@ TEST(PhysicsDebugDraw, OutlinesShapesAndJointsInOneColour) {
   EXPECT_TRUE(is(20, 20, colors::black));
 }
 
+TEST(PhysicsDebugDraw, OutlinesOneBodyAlone) {
+  Renderer r(200, 200);
+  r.clear(colors::black, 1.f);
+  PhysicsWorld world;
+  PhysicsProps box;
+  box.shape = BodyShape::Box;
+  box.box_w = box.box_h = 40;
+  b2Body* drawn = world.create_body(box, {}, {60, 100}, 0, 1);
+  world.create_body(box, {}, {140, 100}, 0, 2);
+  PhysicsWorld::debug_draw_body(r, drawn, colors::red);
+  auto is = [&](int x, int y, Rgb c) {
+    Rgba p = r.screen().at(x, y);
+    return Rgb{p.r, p.g, p.b} == c;
+  };
+  EXPECT_TRUE(is(40, 100, colors::red) || is(39, 100, colors::red));
+  EXPECT_TRUE(is(120, 100, colors::black) && is(119, 100, colors::black)) << "the other body is not drawn";
+  PhysicsWorld::debug_draw_body(r, nullptr, colors::red);  // no body, no drawing, no crash
+}
+
 }  // namespace
 }  // namespace dp

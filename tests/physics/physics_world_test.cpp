@@ -308,6 +308,25 @@ TEST_F(PhysicsWorldTest, DistanceJointRodAndSpring) {
   EXPECT_FALSE(world.set_length(kNoJoint, 1));
 }
 
+TEST_F(PhysicsWorldTest, BodiesOfOneNegativeGroupPassThroughEachOther) {
+  world.world().SetGravity({0, 0});
+  auto pair = [&](int group, float x) {
+    PhysicsProps props;
+    props.shape = BodyShape::Circle;
+    props.radius = 10;
+    props.type = BodyType::Dynamic;
+    props.group = group;
+    b2Body* a = world.create_body(props, {}, {x, 100}, 0, 1);
+    b2Body* b = world.create_body(props, {}, {x + 5, 100}, 0, 2);
+    return std::pair{a, b};
+  };
+  auto [ga, gb] = pair(-1, 100);  // a rope's links
+  auto [na, nb] = pair(0, 400);   // any two bodies
+  run(30);
+  EXPECT_NEAR(body_position(gb).x - body_position(ga).x, 5, 0.01);
+  EXPECT_GT(body_position(nb).x - body_position(na).x, 19);
+}
+
 TEST_F(PhysicsWorldTest, ClearForgetsEveryHandle) {
   b2Body* a = body_at({0, 0}, BodyType::Static);
   b2Body* b = body_at({40, 0}, BodyType::Dynamic);

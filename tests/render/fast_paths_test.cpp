@@ -1,6 +1,7 @@
 // The fast paths give exactly the bytes of the reference arithmetic.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -89,6 +90,54 @@ TEST(FastPaths, SourceTermAddMatchesAdditiveBlend) {
   EXPECT_FALSE((blend_is_source_term_add({F::DstColor, F::One})));
 }
 
+// The liquid's highlight row in one kernel: the bytes of the steps one by one, for the rim and
+// the echo, with and without a cut source and a screen row, faded and tinted, on rows of
+// clear, opaque and random pixels.
+TEST(FastPaths, HighlightRowMatchesTheStepsOneByOne) {
+  std::mt19937 rng(23);
+  const BlendMode cuts[] = {{F::Zero, F::InvSrcAlpha}, {F::SrcAlpha, F::SrcAlpha}};
+  for (const BlendMode cut : cuts) {
+    ASSERT_TRUE(highlight_row_has_fast_form(cut, Rgba{255, 255, 255, 0}) || !fast_kernels_available());
+    for (const int n : {1, 5, 8, 13, 64, 301}) {
+      for (int variant = 0; variant < 16; ++variant) {
+        std::vector<uint8_t> liquid(4 * n), source(4 * n), screen(4 * n);
+        test::fill_random(liquid.data(), n, rng);
+        test::fill_random(source.data(), n, rng);
+        test::fill_random(screen.data(), n, rng);
+        if (variant & 4) {  // mostly clear liquid, as around a body of water
+          for (int i = 0; i < n; ++i)
+            if ((i / 9) % 3 != 0) liquid[4 * i + 3] = source[4 * i + 3] = 0;
+        }
+        if (variant & 8) {  // full white runs, as deep inside the water
+          for (int i = 0; i < n; ++i)
+            if ((i / 11) % 2 == 0) std::fill_n(liquid.begin() + 4 * i, 4, uint8_t{255});
+        }
+        HighlightRow row;
+        row.liquid = liquid.data();
+        row.cut = variant & 1 ? source.data() : nullptr;
+        row.n = n;
+        row.clear = {255, 255, 255, 0};
+        row.cut_mode = cut;
+        row.high_tint = SourceTint::of(colors::white, 0.2f);
+        row.liquid_tint = variant & 2 ? SourceTint::of(colors::aqua, 0.2f) : SourceTint{};
+        std::vector<uint8_t> want_high(4 * n, 7), got_high(4 * n, 9), want_screen = screen, got_screen = screen;
+        HighlightRow want = row, got = row;
+        want.high = want_high.data();
+        got.high = got_high.data();
+        const bool with_screen = variant != 3;
+        want.screen = with_screen ? want_screen.data() : nullptr;
+        got.screen = with_screen ? got_screen.data() : nullptr;
+        highlight_row_reference(want);
+        highlight_row_fast(got);
+        ASSERT_EQ(want_high, got_high) << "cut " << int(cut.src) << " n " << n << " variant " << variant;
+        ASSERT_EQ(want_screen, got_screen) << "cut " << int(cut.src) << " n " << n << " variant " << variant;
+      }
+    }
+  }
+  EXPECT_FALSE(highlight_row_has_fast_form(BlendMode::normal(), Rgba{255, 255, 255, 0}));
+  EXPECT_FALSE(highlight_row_has_fast_form({F::Zero, F::InvSrcAlpha}, Rgba{255, 255, 255, 10}));
+}
+
 // n fills through one table give the bytes of n reference fills, for opaque and faded sources.
 TEST(FastPaths, FillTableEqualsRepeatedReferenceFills) {
   std::mt19937 rng(3);
@@ -112,12 +161,10 @@ TEST(FastPaths, FillTableEqualsRepeatedReferenceFills) {
   }
 }
 
-// A frame with every kind of draw, in the fast and the reference path, on one thread and on
-// several: the same bytes.
-Surface draw_mixed_frame(bool fast, int threads) {
+// A frame with every kind of draw, in the fast and the reference path: the same bytes.
+Surface draw_mixed_frame(bool fast) {
   Renderer r(640, 400);
   r.set_fast_paths(fast);
-  r.set_threads(threads);
   const Sprite& blob = test::blob_sprite();
   liquid_frame::Canvases c{640, 400};
   liquid_frame::draw_backdrop(r);
@@ -141,29 +188,23 @@ Surface draw_mixed_frame(bool fast, int threads) {
   return r.screen();
 }
 
-TEST(FastPaths, WholeFramesAreByteIdenticalAcrossPathsAndThreads) {
-  const Surface reference = draw_mixed_frame(false, 1);
-  EXPECT_TRUE(test::same_bytes(reference, draw_mixed_frame(true, 1)));
-  EXPECT_TRUE(test::same_bytes(reference, draw_mixed_frame(true, 4)));
-  EXPECT_TRUE(test::same_bytes(reference, draw_mixed_frame(false, 3)));
+TEST(FastPaths, WholeFramesAreByteIdenticalAcrossPaths) {
+  EXPECT_TRUE(test::same_bytes(draw_mixed_frame(false), draw_mixed_frame(true)));
 }
 
 // The liquid frame of a main level (1280 x 768, 3000 blobs) in both paths.
 TEST(FastPaths, MainLevelLiquidFrameIsByteIdentical) {
   const Sprite& blob = test::blob_sprite();
   const std::vector<float> pool = liquid_frame::fake_pool(3000);
-  auto frame = [&](bool fast, int threads) {
+  auto frame = [&](bool fast) {
     Renderer r(1280, 768);
     r.set_fast_paths(fast);
-    r.set_threads(threads);
     liquid_frame::Canvases c;
     liquid_frame::draw_backdrop(r);
     liquid_frame::render(r, c, blob, pool);
     return r.screen();
   };
-  const Surface reference = frame(false, 1);
-  EXPECT_TRUE(test::same_bytes(reference, frame(true, 1)));
-  EXPECT_TRUE(test::same_bytes(reference, frame(true, 6)));
+  EXPECT_TRUE(test::same_bytes(frame(false), frame(true)));
 }
 
 }  // namespace

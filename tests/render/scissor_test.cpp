@@ -8,7 +8,6 @@ namespace {
 
 TEST(Scissor, LimitsClearAndDrawingOnCanvasAndScreen) {
   Renderer r(200, 100);
-  r.set_threads(1);
   const CanvasId c = r.create_canvas(100, 100);
   r.set_target(c);
   r.clear(colors::red, 1.f);

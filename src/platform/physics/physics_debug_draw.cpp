@@ -59,4 +59,40 @@ void PhysicsWorld::debug_draw(Renderer& renderer, Rgb colour, float alpha) {
   world_.SetDebugDraw(nullptr);
 }
 
+void PhysicsWorld::debug_draw_body(Renderer& renderer, const b2Body* body, Rgb colour,
+                                   float alpha) {
+  if (!body) return;
+  RendererDraw draw(renderer, colour, alpha);
+  const b2Transform& xf = body->GetTransform();
+  for (const b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
+    const b2Shape* shape = f->GetShape();
+    switch (shape->GetType()) {
+      case b2Shape::e_circle: {
+        const auto* c = static_cast<const b2CircleShape*>(shape);
+        draw.DrawSolidCircle(b2Mul(xf, c->m_p), c->m_radius, xf.q.GetXAxis(), {});
+        break;
+      }
+      case b2Shape::e_polygon: {
+        const auto* p = static_cast<const b2PolygonShape*>(shape);
+        b2Vec2 v[b2_maxPolygonVertices];
+        for (int32 i = 0; i < p->m_count; ++i) v[i] = b2Mul(xf, p->m_vertices[i]);
+        draw.DrawPolygon(v, p->m_count, {});
+        break;
+      }
+      case b2Shape::e_edge: {
+        const auto* e = static_cast<const b2EdgeShape*>(shape);
+        draw.DrawSegment(b2Mul(xf, e->m_vertex1), b2Mul(xf, e->m_vertex2), {});
+        break;
+      }
+      case b2Shape::e_chain: {
+        const auto* ch = static_cast<const b2ChainShape*>(shape);
+        for (int32 i = 0; i + 1 < ch->m_count; ++i)
+          draw.DrawSegment(b2Mul(xf, ch->m_vertices[i]), b2Mul(xf, ch->m_vertices[i + 1]), {});
+        break;
+      }
+      case b2Shape::e_typeCount: break;
+    }
+  }
+}
+
 }  // namespace dp

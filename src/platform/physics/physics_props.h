@@ -26,6 +26,8 @@ struct PhysicsProps {
   bool sensor = false;
   bool fixed_rotation = false;
   bool bullet = false;
+  // Bodies of one negative group never touch each other (the links of a rope); 0: no group.
+  int group = 0;
 };
 
 // The material of a fixture bound at run time (strips, chains). Damping belongs to the body in

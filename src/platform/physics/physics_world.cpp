@@ -111,6 +111,7 @@ b2Body* PhysicsWorld::create_body(const PhysicsProps& props, const BodyShapeSour
   fd.friction = props.friction;
   fd.restitution = props.restitution;
   fd.isSensor = props.sensor;
+  fd.filter.groupIndex = static_cast<int16>(props.group);
 
   switch (props.shape) {
     case BodyShape::Box: {

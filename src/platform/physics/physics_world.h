@@ -114,6 +114,9 @@ class PhysicsWorld {
   // Outlines every fixture, joint and centre of mass in one colour, in room pixels through the
   // renderer's current view.
   void debug_draw(Renderer& renderer, Rgb colour, float alpha = 1.f);
+  // Outlines the fixtures of one body the same way.
+  static void debug_draw_body(Renderer& renderer, const b2Body* body, Rgb colour,
+                              float alpha = 1.f);
 
  private:
   class Listener;

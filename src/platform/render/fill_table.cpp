@@ -1,5 +1,6 @@
 #include "platform/render/fill_table.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/render/pixel_rows_simd.h"
@@ -23,6 +24,18 @@ FillTable::FillTable(BlendMode mode, Rgba source, int passes)
       if (c == 0) alpha_[a] = d[3];
     }
   }
+  auto maps_to_zero = [&](int a) {
+    if (alpha_[a] != 0) return false;
+    for (int k = 0; k < 3; ++k)
+      for (int c = 0; c < 256; ++c)
+        if (colour_[static_cast<size_t>(k) * 65536 + static_cast<size_t>(a) * 256 + c] != 0) return false;
+    return true;
+  };
+  while (zero_below_ < 256 && maps_to_zero(zero_below_)) ++zero_below_;
+  opaque_kept_ = alpha_[255] == 255;
+  for (int k = 0; k < 3 && opaque_kept_; ++k)
+    for (int c = 0; c < 256 && opaque_kept_; ++c)
+      opaque_kept_ = colour_[static_cast<size_t>(k) * 65536 + 255 * 256 + c] == c;
 }
 
 void FillTable::map_pixel(const uint8_t* in, uint8_t* out) const {
@@ -35,22 +48,31 @@ void FillTable::map_pixel(const uint8_t* in, uint8_t* out) const {
 
 void FillTable::apply_row(uint8_t* row, int n) const {
   if (n <= 0) return;
-  // The last distinct input and its result; a run of that input is written as one store.
-  uint32_t last_in, last_out;
-  std::memcpy(&last_in, row, 4);
-  map_pixel(row, reinterpret_cast<uint8_t*>(&last_out));
+  // The last distinct input and its result, for runs of one repeated pixel.
+  simd::BlockSkip skip;
+  skip.zero_below = zero_below_;
+  skip.skip_opaque = opaque_kept_;
+  std::memcpy(&skip.from, row, 4);
+  map_pixel(row, reinterpret_cast<uint8_t*>(&skip.to));
   int i = 0;
   while (i < n) {
-    const int end = simd::skip_equal(row, i, n, last_in);
-    if (end > i) {
-      simd::store_run(row, i, end - i, last_out);
-      i = end;
-      if (i >= n) break;
+    // Whole blocks of faint, opaque or repeated pixels; then the next eight one by one.
+    i = simd::skip_blocks(row, i, n, skip);
+    for (const int end = std::min(n, i + 8); i < end; ++i) {
+      uint8_t* p = row + 4 * i;
+      if (p[3] < zero_below_) {
+        std::memset(p, 0, 4);
+        continue;
+      }
+      if (p[3] == 255 && opaque_kept_) continue;
+      uint32_t v;
+      std::memcpy(&v, p, 4);
+      if (v != skip.from) {
+        skip.from = v;
+        map_pixel(p, reinterpret_cast<uint8_t*>(&skip.to));
+      }
+      std::memcpy(p, &skip.to, 4);
     }
-    std::memcpy(&last_in, row + 4 * i, 4);
-    map_pixel(row + 4 * i, reinterpret_cast<uint8_t*>(&last_out));
-    std::memcpy(row + 4 * i, &last_out, 4);
-    ++i;
   }
 }
 

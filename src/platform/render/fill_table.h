@@ -11,8 +11,11 @@
 //
 // The liquid's sharpening is six opaque fills with factors (InvSrcAlpha, DstAlpha): each fill
 // takes every channel to mul(c, a) and the alpha to mul(a, a), so six fills leave about
-// alpha^64. Most pixels of a liquid canvas are one of a few values (empty, full), so runs of
-// one repeated pixel are mapped once and stored as a run.
+// alpha^64. Most pixels of a liquid canvas are clear, faint (the blobs' fringes) or opaque
+// (inside the water). The table knows, from its own entries, below which alpha every pixel
+// maps to (0, 0, 0, 0) and whether opaque pixels map to themselves, so whole blocks of eight
+// such pixels are stored as zeros or left alone without a look-up; the other pixels are
+// looked up, a run of one repeated pixel once.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -40,6 +43,8 @@ class FillTable {
   int passes_;
   std::vector<uint8_t> colour_;  // [k][a][c], k = 0..2, 3 * 65536 bytes
   uint8_t alpha_[256];
+  int zero_below_ = 0;        // every pixel of alpha below this maps to (0, 0, 0, 0)
+  bool opaque_kept_ = false;  // every pixel of alpha 255 maps to itself
 };
 
 // A few recently used tables, so a frame's repeated fills do not rebuild them.

@@ -1,6 +1,6 @@
 #include "platform/render/pixel_rows.h"
 
-#include <cstring>
+#include <algorithm>
 
 #include "platform/render/pixel_rows_simd.h"
 
@@ -53,38 +53,19 @@ bool blend_ignores_clear_source(BlendMode m) {
 bool fast_kernels_available() { return simd::available(); }
 
 // Under normal blending with no tint an opaque source pixel replaces the destination exactly:
-// mul(s, 255) + mul(d, 0) = s on every channel, alpha included. A row that is opaque from end
-// to end (a background, the inside of a picture) is therefore copied. Only rows that begin
-// and end opaque are scanned, so rows with transparent edges (sprites, canvases of water)
-// pay nothing for the test.
-namespace {
-
-bool row_is_opaque(const uint8_t* src, int n) {
-  constexpr uint64_t kAlphas = 0xff000000ff000000ull;  // alpha bytes of two pixels
-  int i = 0;
-  for (; i + 2 <= n; i += 2) {
-    uint64_t w;
-    std::memcpy(&w, src + 4 * i, 8);
-    if ((w & kAlphas) != kAlphas) return false;
-  }
-  return i == n || src[4 * i + 3] == 255;
-}
-
-}  // namespace
-
+// mul(s, 255) + mul(d, 0) = s on every channel, alpha included. The vector kernel stores every
+// block of eight opaque pixels as it is (a background is a copy at one read of the source);
+// a scan of the row for opacity before a copy reads the row twice and costs more.
 void blend_row_fast(const uint8_t* src, uint8_t* dst, int n, SourceTint tint, BlendMode m) {
   if (tint.a == 0 && blend_ignores_clear_source(m)) return;
-  if (n > 0 && m == BlendMode::normal() && tint.identity() && src[3] == 255 &&
-      src[4 * (n - 1) + 3] == 255 && row_is_opaque(src, n)) {
-    std::memcpy(dst, src, static_cast<size_t>(n) * 4);
-    return;
-  }
   if (simd::available()) {
     simd::blend_row(src, dst, n, tint, m);
   } else {
     blend_row_reference(src, dst, n, tint, m);
   }
 }
+
+RowBlender::RowBlender(BlendMode m, bool fast) : mode_(m), kernel_(fast ? simd::kernel(m) : nullptr) {}
 
 void fill_row_fast(Rgba colour, uint8_t* dst, int n, BlendMode m) {
   if (!simd::available()) {
@@ -100,6 +81,34 @@ void fill_row_fast(Rgba colour, uint8_t* dst, int n, BlendMode m) {
   for (int i = 0; i < n; i += kChunk) {
     simd::blend_row(strip, dst + 4 * i, std::min(kChunk, n - i), SourceTint{}, m);
   }
+}
+
+void highlight_row_reference(const HighlightRow& r) {
+  const uint8_t clear[4] = {r.clear.r, r.clear.g, r.clear.b, r.clear.a};
+  for (int i = 0; i < r.n; ++i) {
+    uint8_t* h = r.high + 4 * i;
+    std::copy(clear, clear + 4, h);
+    blend_pixel(r.liquid + 4 * i, h, BlendMode::normal());
+    if (r.cut) blend_pixel(r.cut + 4 * i, h, r.cut_mode);
+    if (!r.screen) continue;
+    uint8_t t[4];
+    tint_pixel(h, r.high_tint, t);
+    blend_pixel(t, r.screen + 4 * i, BlendMode::additive());
+    tint_pixel(r.liquid + 4 * i, r.liquid_tint, t);
+    blend_pixel(t, r.screen + 4 * i, BlendMode::normal());
+  }
+}
+
+bool highlight_row_has_fast_form(BlendMode cut_mode, Rgba clear) {
+  return simd::has_highlight_row(cut_mode, clear);
+}
+
+void highlight_row_fast(const HighlightRow& r) {
+  if (!simd::highlight_row(r)) highlight_row_reference(r);
+}
+
+void add_term_rows(const uint8_t* term, size_t term_stride, uint8_t* dst, size_t dst_stride, int n, int rows) {
+  simd::add_term_rows(term, term_stride, dst, dst_stride, n, rows);
 }
 
 void add_term_row(const uint8_t* term, uint8_t* dst, int n) {

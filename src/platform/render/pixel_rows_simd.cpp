@@ -106,10 +106,18 @@ DP_AVX2 void blend_row_avx2(const uint8_t* src, uint8_t* dst, int n, SourceTint 
     const __m256i d = _mm256_loadu_si256(dp);
     _mm256_storeu_si256(dp, blend8<FS, FD>(s, d, tinted, tint16));
   }
-  if (i < n) blend_row_reference(src + 4 * i, dst + 4 * i, n - i, t, {FS, FD});
+  if (i < n) {
+    // The last few pixels through the same kernel, by way of a block of eight.
+    alignas(32) uint8_t sb[32] = {}, db[32] = {};
+    const size_t bytes = 4 * static_cast<size_t>(n - i);
+    __builtin_memcpy(sb, src + 4 * i, bytes);
+    __builtin_memcpy(db, dst + 4 * i, bytes);
+    const __m256i s = _mm256_load_si256(reinterpret_cast<const __m256i*>(sb));
+    const __m256i d = _mm256_load_si256(reinterpret_cast<const __m256i*>(db));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(db), blend8<FS, FD>(s, d, tinted, tint16));
+    __builtin_memcpy(dst + 4 * i, db, bytes);
+  }
 }
-
-using RowKernel = void (*)(const uint8_t*, uint8_t*, int, SourceTint);
 
 template <int FS, int... FD>
 constexpr void set_kernels_for(RowKernel* out, std::integer_sequence<int, FD...>) {
@@ -155,6 +163,28 @@ DP_AVX2 int skip_equal_avx2(const uint8_t* row, int i, int n, uint32_t from) {
   return n;
 }
 
+DP_AVX2 int skip_blocks_avx2(uint8_t* row, int i, int n, const BlockSkip& k) {
+  const __m256i below = _mm256_set1_epi32(k.zero_below);
+  const __m256i opaque = _mm256_set1_epi32(255);
+  const __m256i from = _mm256_set1_epi32(static_cast<int>(k.from)), to = _mm256_set1_epi32(static_cast<int>(k.to));
+  for (; i + 8 <= n; i += 8) {
+    __m256i* p = reinterpret_cast<__m256i*>(row + 4 * i);
+    const __m256i v = _mm256_loadu_si256(p);
+    const __m256i alphas = _mm256_srli_epi32(v, 24);
+    if (_mm256_movemask_epi8(_mm256_cmpgt_epi32(below, alphas)) == -1) {
+      _mm256_storeu_si256(p, _mm256_setzero_si256());
+      continue;
+    }
+    if (k.skip_opaque && _mm256_movemask_epi8(_mm256_cmpeq_epi32(alphas, opaque)) == -1) continue;
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(v, from)) == -1) {
+      _mm256_storeu_si256(p, to);
+      continue;
+    }
+    return i;
+  }
+  return i;
+}
+
 DP_AVX2 void store_run_avx2(uint8_t* row, int i, int count, uint32_t value) {
   const __m256i v = _mm256_set1_epi32(static_cast<int>(value));
   int k = 0;
@@ -162,29 +192,122 @@ DP_AVX2 void store_run_avx2(uint8_t* row, int i, int count, uint32_t value) {
   for (; k < count; ++k) __builtin_memcpy(row + 4 * (i + k), &value, 4);
 }
 
+// The highlight row (pixel_rows.h), for a clear colour of alpha 0 and a cut whose result on a
+// clear highlight pixel, under a
+// clear cut pixel, does not read the colour bytes of either: the source term vanishes at
+// alpha 0 (Zero, SrcAlpha) and the destination factor reads only the alpha (or is a constant). Then
+// a block of eight pixels whose liquid and cut source are all clear gives the same highlight
+// `h0` whatever their colour bytes, and leaves the screen as it is (the additive and normal
+// compositions ignore clear sources, and h0 is clear).
+template <BlendFactor FS, BlendFactor FD>
+constexpr bool kClearCutIsConstant = (FS == BlendFactor::Zero || FS == BlendFactor::SrcAlpha) &&
+                                     (FD == BlendFactor::Zero || FD == BlendFactor::One ||
+                                      FD == BlendFactor::SrcAlpha || FD == BlendFactor::InvSrcAlpha);
+
+DP_AVX2 inline __m256i tint_vector(SourceTint t) {
+  return _mm256_set1_epi64x(static_cast<long long>(uint64_t{t.r} | (uint64_t{t.g} << 16) | (uint64_t{t.b} << 32) |
+                                                   (uint64_t{t.a} << 48)));
+}
+
+// Normal blending of one constant source pixel over eight destination pixels, its source term
+// and destination factor worked out once: min(255, term + mul(d, factor)), 16-bit lanes.
+struct ConstantOver {
+  __m256i pixel;          // the source block (eight times the pixel), untinted
+  __m256i term, factor;   // per 16-bit lane, for four pixels
+};
+
+DP_AVX2 inline ConstantOver constant_over(uint32_t px, bool tinted, __m256i tint16) {
+  ConstantOver c;
+  c.pixel = _mm256_set1_epi32(static_cast<int>(px));
+  __m256i s = _mm256_unpacklo_epi8(c.pixel, _mm256_setzero_si256());
+  if (tinted) s = mul(s, tint16);
+  c.term = mul(s, alpha_of(s));
+  c.factor = inv(alpha_of(s));
+  return c;
+}
+
+DP_AVX2 inline __m256i over_constant(const ConstantOver& c, __m256i d) {
+  const __m256i z = _mm256_setzero_si256();
+  const __m256i lo = _mm256_add_epi16(c.term, mul(_mm256_unpacklo_epi8(d, z), c.factor));
+  const __m256i hi = _mm256_add_epi16(c.term, mul(_mm256_unpackhi_epi8(d, z), c.factor));
+  return _mm256_packus_epi16(lo, hi);
+}
+
+template <BlendFactor FS, BlendFactor FD>
+DP_AVX2 inline void highlight_block(const uint8_t* l, const uint8_t* c, uint8_t* h, uint8_t* s, __m256i clear,
+                                    __m256i h0, bool high_tinted, __m256i th, bool liquid_tinted, __m256i tl,
+                                    const ConstantOver& full) {
+  using F = BlendFactor;
+  const __m256i alpha_bytes = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+  const __m256i lv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(l));
+  const __m256i cv = c ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c)) : _mm256_setzero_si256();
+  if (_mm256_testz_si256(lv, alpha_bytes) && (!c || _mm256_testz_si256(cv, alpha_bytes))) {
+    // Clear liquid, clear cut source: the highlight of a clear pixel, no copy and no cut there
+    // (with no cut source h0 is the clear colour itself, set by the caller).
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(h), c ? h0 : clear);
+    return;
+  }
+  const __m256i none = _mm256_setzero_si256();
+  // Inside the water the blocks are opaque: normal blending of an opaque source is the source
+  // itself (mul(s, 255) + mul(d, 0)), and the rim's cut under an opaque source is zero (the
+  // source factor is Zero, the destination's 255 - 255). The same bytes as the blends.
+  __m256i hv = _mm256_testc_si256(lv, alpha_bytes) ? lv : blend8<F::SrcAlpha, F::InvSrcAlpha>(lv, clear, false, none);
+  if (c) {
+    if (FS == F::Zero && FD == F::InvSrcAlpha && _mm256_testc_si256(cv, alpha_bytes)) hv = none;
+    else hv = blend8<FS, FD>(cv, hv, false, none);
+  }
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(h), hv);
+  if (!s) return;
+  __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
+  // A clear highlight adds nothing (its tinted alpha is 0 too).
+  if (!_mm256_testz_si256(hv, alpha_bytes)) sv = blend8<F::SrcAlpha, F::One>(hv, sv, high_tinted, th);
+  // Deep inside the water every pixel of the liquid is the same full white.
+  if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(lv, full.pixel)) == -1) {
+    sv = over_constant(full, sv);
+  } else {
+    sv = blend8<F::SrcAlpha, F::InvSrcAlpha>(lv, sv, liquid_tinted, tl);
+  }
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(s), sv);
+}
+
+template <BlendFactor FS, BlendFactor FD>
+DP_AVX2 void highlight_row_avx2(const HighlightRow& r) {
+  static_assert(kClearCutIsConstant<FS, FD>);
+  uint32_t clear_px;
+  __builtin_memcpy(&clear_px, &r.clear, 4);
+  const __m256i clear = _mm256_set1_epi32(static_cast<int>(clear_px));
+  // h0: the cut of a clear highlight pixel by a clear source, through the same arithmetic.
+  const __m256i h0 = blend8<FS, FD>(_mm256_setzero_si256(), clear, false, _mm256_setzero_si256());
+  const bool high_tinted = !r.high_tint.identity(), liquid_tinted = !r.liquid_tint.identity();
+  const __m256i th = tint_vector(r.high_tint), tl = tint_vector(r.liquid_tint);
+  const ConstantOver full = constant_over(0xFFFFFFFFu, liquid_tinted, tl);
+  int i = 0;
+  for (; i + 8 <= r.n; i += 8) {
+    highlight_block<FS, FD>(r.liquid + 4 * i, r.cut ? r.cut + 4 * i : nullptr, r.high + 4 * i,
+                            r.screen ? r.screen + 4 * i : nullptr, clear, h0, high_tinted, th, liquid_tinted, tl,
+                            full);
+  }
+  if (i < r.n) {
+    // The last few pixels by way of a block of eight.
+    alignas(32) uint8_t lb[32] = {}, cb[32] = {}, hb[32] = {}, sb[32] = {};
+    const size_t bytes = 4 * static_cast<size_t>(r.n - i);
+    __builtin_memcpy(lb, r.liquid + 4 * i, bytes);
+    if (r.cut) __builtin_memcpy(cb, r.cut + 4 * i, bytes);
+    if (r.screen) __builtin_memcpy(sb, r.screen + 4 * i, bytes);
+    highlight_block<FS, FD>(lb, r.cut ? cb : nullptr, hb, r.screen ? sb : nullptr, clear, h0, high_tinted, th,
+                            liquid_tinted, tl, full);
+    __builtin_memcpy(r.high + 4 * i, hb, bytes);
+    if (r.screen) __builtin_memcpy(r.screen + 4 * i, sb, bytes);
+  }
+}
+
 }  // namespace
 
-bool available() {
-  static const bool yes = __builtin_cpu_supports("avx2");
-  return yes;
-}
+#endif  // DP_HAVE_AVX2_KERNELS
 
-void blend_row(const uint8_t* src, uint8_t* dst, int n, SourceTint tint, BlendMode m) {
-  kKernels[static_cast<int>(m.src)][static_cast<int>(m.dst)](src, dst, n, tint);
-}
+// The scalar forms, for machines without the vector unit.
+namespace scalar {
 
-void add_term_row(const uint8_t* term, uint8_t* dst, int n) { add_term_row_avx2(term, dst, n); }
-
-int skip_equal(const uint8_t* row, int i, int n, uint32_t from) { return skip_equal_avx2(row, i, n, from); }
-
-void store_run(uint8_t* row, int i, int count, uint32_t value) { store_run_avx2(row, i, count, value); }
-
-#else  // no vector kernels on this machine: callers use the reference loops
-
-bool available() { return false; }
-void blend_row(const uint8_t* src, uint8_t* dst, int n, SourceTint tint, BlendMode m) {
-  blend_row_reference(src, dst, n, tint, m);
-}
 void add_term_row(const uint8_t* term, uint8_t* dst, int n) {
   for (int i = 0; i < 4 * n; ++i) {
     const unsigned v = dst[i] + term[i];
@@ -202,6 +325,180 @@ int skip_equal(const uint8_t* row, int i, int n, uint32_t from) {
 void store_run(uint8_t* row, int i, int count, uint32_t value) {
   for (int k = 0; k < count; ++k) __builtin_memcpy(row + 4 * (i + k), &value, 4);
 }
+int skip_blocks(uint8_t* row, int i, int n, const BlockSkip& k) {
+  for (; i + 8 <= n; i += 8) {
+    bool faint = true, opaque = k.skip_opaque, same = true;
+    for (int j = 0; j < 8; ++j) {
+      const int a = row[4 * (i + j) + 3];
+      uint32_t v;
+      __builtin_memcpy(&v, row + 4 * (i + j), 4);
+      faint = faint && a < k.zero_below;
+      opaque = opaque && a == 255;
+      same = same && v == k.from;
+    }
+    if (faint) {
+      for (int j = 0; j < 32; ++j) row[4 * i + j] = 0;
+      continue;
+    }
+    if (opaque) continue;
+    if (same) {
+      store_run(row, i, 8, k.to);
+      continue;
+    }
+    return i;
+  }
+  return i;
+}
+
+}  // namespace scalar
+
+#ifdef DP_HAVE_AVX2_KERNELS
+
+bool available() {
+  static const bool yes = __builtin_cpu_supports("avx2");
+  return yes;
+}
+
+void blend_row(const uint8_t* src, uint8_t* dst, int n, SourceTint tint, BlendMode m) {
+  if (!available()) return blend_row_reference(src, dst, n, tint, m);
+  kKernels[static_cast<int>(m.src)][static_cast<int>(m.dst)](src, dst, n, tint);
+}
+
+RowKernel kernel(BlendMode m) {
+  return available() ? kKernels[static_cast<int>(m.src)][static_cast<int>(m.dst)] : nullptr;
+}
+
+// Four 64-bit fixed-point values within `guard` of a whole number: the fraction of f + guard
+// is below 2 guard.
+DP_AVX2 inline __m256i near_whole4(__m256i f, __m256i guard, __m256i twice_guard, __m256i frac_mask) {
+  return _mm256_cmpgt_epi64(twice_guard, _mm256_and_si256(_mm256_add_epi64(f, guard), frac_mask));
+}
+
+// The whole parts of two sets of four 64-bit fixed-point values, as eight 32-bit lanes.
+DP_AVX2 inline __m256i whole8(__m256i a, __m256i b) {
+  const __m256i odd = _mm256_setr_epi32(1, 3, 5, 7, 1, 3, 5, 7);
+  const __m256i lo = _mm256_permutevar8x32_epi32(a, odd), hi = _mm256_permutevar8x32_epi32(b, odd);
+  return _mm256_permute2x128_si256(lo, hi, 0x20);
+}
+
+DP_AVX2 int step_texels_avx2(const uint8_t* img, int stride_px, int64_t fu, int64_t fv, int64_t du, int64_t dv, int n,
+                             int64_t guard, uint8_t* out) {
+  const __m256i g = _mm256_set1_epi64x(guard), g2 = _mm256_set1_epi64x(2 * guard);
+  const __m256i frac = _mm256_set1_epi64x(0xFFFFFFFFll);
+  __m256i ua = _mm256_setr_epi64x(fu, fu + du, fu + 2 * du, fu + 3 * du);
+  __m256i va = _mm256_setr_epi64x(fv, fv + dv, fv + 2 * dv, fv + 3 * dv);
+  const __m256i du4 = _mm256_set1_epi64x(4 * du), dv4 = _mm256_set1_epi64x(4 * dv);
+  const __m256i du8 = _mm256_set1_epi64x(8 * du), dv8 = _mm256_set1_epi64x(8 * dv);
+  const __m256i stride = _mm256_set1_epi32(stride_px);
+  const int* base = reinterpret_cast<const int*>(img);
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m256i ub = _mm256_add_epi64(ua, du4), vb = _mm256_add_epi64(va, dv4);
+    const __m256i near = _mm256_or_si256(_mm256_or_si256(near_whole4(ua, g, g2, frac), near_whole4(ub, g, g2, frac)),
+                                         _mm256_or_si256(near_whole4(va, g, g2, frac), near_whole4(vb, g, g2, frac)));
+    if (!_mm256_testz_si256(near, near)) break;
+    const __m256i index = _mm256_add_epi32(_mm256_mullo_epi32(whole8(va, vb), stride), whole8(ua, ub));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * i), _mm256_i32gather_epi32(base, index, 4));
+    ua = _mm256_add_epi64(ua, du8);
+    va = _mm256_add_epi64(va, dv8);
+  }
+  return i;
+}
+
+int step_texels(const uint8_t* img, int stride_px, int64_t fu, int64_t fv, int64_t du, int64_t dv, int n,
+                int64_t guard, uint8_t* out) {
+  if (!available()) return 0;
+  return step_texels_avx2(img, stride_px, fu, fv, du, dv, n, guard, out);
+}
+
+// Blobs: rows of a term added where a picture lands, in one call.
+DP_AVX2 void add_term_rows_avx2(const uint8_t* term, size_t term_stride, uint8_t* dst, size_t dst_stride, int n,
+                                int rows) {
+  const int bytes = 4 * n;
+  const int pixels_left = n % 8;
+  const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(pixels_left), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+  for (int r = 0; r < rows; ++r, term += term_stride, dst += dst_stride) {
+    int i = 0;
+    for (; i + 32 <= bytes; i += 32) {
+      __m256i* dp = reinterpret_cast<__m256i*>(dst + i);
+      const __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(term + i));
+      _mm256_storeu_si256(dp, _mm256_adds_epu8(_mm256_loadu_si256(dp), t));
+    }
+    if (pixels_left) {
+      // The last pixels, loaded and stored under a mask of whole pixels.
+      int* dp = reinterpret_cast<int*>(dst + i);
+      const __m256i t = _mm256_maskload_epi32(reinterpret_cast<const int*>(term + i), mask);
+      _mm256_maskstore_epi32(dp, mask, _mm256_adds_epu8(_mm256_maskload_epi32(dp, mask), t));
+    }
+  }
+}
+
+void add_term_rows(const uint8_t* term, size_t term_stride, uint8_t* dst, size_t dst_stride, int n, int rows) {
+  if (!available()) {
+    for (int r = 0; r < rows; ++r) scalar::add_term_row(term + r * term_stride, dst + r * dst_stride, n);
+    return;
+  }
+  add_term_rows_avx2(term, term_stride, dst, dst_stride, n, rows);
+}
+
+void add_term_row(const uint8_t* term, uint8_t* dst, int n) {
+  if (!available()) return scalar::add_term_row(term, dst, n);
+  add_term_row_avx2(term, dst, n);
+}
+
+// The cuts of the liquid: the rim (Zero, InvSrcAlpha) and the echo (SrcAlpha, SrcAlpha).
+bool has_highlight_row(BlendMode cut_mode, Rgba clear) {
+  using F = BlendFactor;
+  return available() && clear.a == 0 &&
+         (cut_mode == BlendMode{F::Zero, F::InvSrcAlpha} || cut_mode == BlendMode{F::SrcAlpha, F::SrcAlpha});
+}
+
+bool highlight_row(const HighlightRow& r) {
+  using F = BlendFactor;
+  if (!has_highlight_row(r.cut_mode, r.clear)) return false;
+  if (r.cut_mode == BlendMode{F::Zero, F::InvSrcAlpha}) {
+    highlight_row_avx2<F::Zero, F::InvSrcAlpha>(r);
+    return true;
+  }
+  if (r.cut_mode == BlendMode{F::SrcAlpha, F::SrcAlpha}) {
+    highlight_row_avx2<F::SrcAlpha, F::SrcAlpha>(r);
+    return true;
+  }
+  return false;
+}
+
+int skip_equal(const uint8_t* row, int i, int n, uint32_t from) {
+  if (!available()) return scalar::skip_equal(row, i, n, from);
+  return skip_equal_avx2(row, i, n, from);
+}
+
+void store_run(uint8_t* row, int i, int count, uint32_t value) {
+  if (!available()) return scalar::store_run(row, i, count, value);
+  store_run_avx2(row, i, count, value);
+}
+
+int skip_blocks(uint8_t* row, int i, int n, const BlockSkip& k) {
+  if (!available()) return scalar::skip_blocks(row, i, n, k);
+  return skip_blocks_avx2(row, i, n, k);
+}
+
+#else  // no vector kernels in this build: the reference loops
+
+bool available() { return false; }
+void blend_row(const uint8_t* src, uint8_t* dst, int n, SourceTint tint, BlendMode m) {
+  blend_row_reference(src, dst, n, tint, m);
+}
+void add_term_row(const uint8_t* term, uint8_t* dst, int n) { scalar::add_term_row(term, dst, n); }
+RowKernel kernel(BlendMode) { return nullptr; }
+int step_texels(const uint8_t*, int, int64_t, int64_t, int64_t, int64_t, int, int64_t, uint8_t*) { return 0; }
+void add_term_rows(const uint8_t* term, size_t term_stride, uint8_t* dst, size_t dst_stride, int n, int rows) {
+  for (int r = 0; r < rows; ++r) scalar::add_term_row(term + r * term_stride, dst + r * dst_stride, n);
+}
+bool has_highlight_row(BlendMode, Rgba) { return false; }
+bool highlight_row(const HighlightRow&) { return false; }
+int skip_equal(const uint8_t* row, int i, int n, uint32_t from) { return scalar::skip_equal(row, i, n, from); }
+void store_run(uint8_t* row, int i, int count, uint32_t value) { scalar::store_run(row, i, count, value); }
+int skip_blocks(uint8_t* row, int i, int n, const BlockSkip& k) { return scalar::skip_blocks(row, i, n, k); }
 
 #endif
 

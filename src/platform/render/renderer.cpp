@@ -4,29 +4,16 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <thread>
 
 #include "platform/render/pixel_rows.h"
-#include "platform/render/renderer_rows.h"
 #include "platform/render/renderer_target.h"
-#include "platform/render/thread_pool.h"
+#include "platform/render/pixel_rows_simd.h"
 
 namespace dp {
 
-namespace {
-
-// Large passes use a few threads; the physics and the particle solver run beside the renderer.
-int default_thread_count() {
-  const int hw = static_cast<int>(std::thread::hardware_concurrency());
-  return std::clamp(hw - 1, 1, 4);
-}
-
-}  // namespace
-
 Renderer::Renderer(int screen_w, int screen_h)
     : screen_(screen_w, screen_h),
-      view_(ViewTransform::identity(screen_w, screen_h)),
-      pool_(std::make_unique<ThreadPool>(default_thread_count())) {}
+      view_(ViewTransform::identity(screen_w, screen_h)) {}
 
 Renderer::~Renderer() = default;
 
@@ -150,14 +137,6 @@ void Renderer::reset_scissor() {
 
 Surface* Renderer::target_surface() { return current_target().surface; }
 
-void Renderer::blend_row(const uint8_t* src, uint8_t* dst, int n, SourceTint tint) const {
-  if (fast_) {
-    blend_row_fast(src, dst, n, tint, blend_);
-  } else {
-    blend_row_reference(src, dst, n, tint, blend_);
-  }
-}
-
 void Renderer::fill_row(Rgba colour, uint8_t* dst, int n) const {
   if (fast_) {
     fill_row_fast(colour, dst, n, blend_);
@@ -180,18 +159,10 @@ void Renderer::clear(Rgb colour, float alpha) {
   if (r.empty()) return;
   const int w = s->width();
   if (r.x0 == 0 && r.x1 == w) {
-    for_rows(r.y0, r.y1, w, [&](int ya, int yb) {
-      uint32_t* p = reinterpret_cast<uint32_t*>(s->row(ya));
-      std::fill(p, p + static_cast<size_t>(yb - ya) * w, v);
-    });
+    simd::store_run(s->row(r.y0), 0, (r.y1 - r.y0) * w, v);
     return;
   }
-  for_rows(r.y0, r.y1, r.x1 - r.x0, [&](int ya, int yb) {
-    for (int y = ya; y < yb; ++y) {
-      uint32_t* p = reinterpret_cast<uint32_t*>(s->row(y)) + r.x0;
-      std::fill(p, p + (r.x1 - r.x0), v);
-    }
-  });
+  for (int y = r.y0; y < r.y1; ++y) simd::store_run(s->row(y), r.x0, r.x1 - r.x0, v);
 }
 
 void Renderer::set_fast_paths(bool on) {
@@ -199,8 +170,6 @@ void Renderer::set_fast_paths(bool on) {
   fast_ = on;
 }
 
-void Renderer::set_threads(int n) { pool_ = std::make_unique<ThreadPool>(std::clamp(n, 1, 64)); }
-int Renderer::threads() const { return pool_->size(); }
 
 // Rectangles of one colour. Large ones wait in `pending_`: an identical fill right after
 // (same surface, pixels, colour and blend) only counts up, and the run of n fills is done at
@@ -232,17 +201,23 @@ void Renderer::flush() const {
 void Renderer::run_pending_fill() const {
   PendingFill p = pending_;
   pending_.active = false;
+  apply_fill_rows(p, fill_table_of(p), p.y0, p.y1);
+}
+
+const FillTable* Renderer::fill_table_of(const PendingFill& p) const {
+  return p.count == 1 ? nullptr : &fill_tables_.get(p.mode, p.colour, p.count);
+}
+
+void Renderer::apply_fill_rows(const PendingFill& p, const FillTable* table, int ya, int yb) const {
+  ya = std::max(ya, p.y0);
+  yb = std::min(yb, p.y1);
   const int n = p.x1 - p.x0;
-  if (p.count == 1) {
-    for_rows(p.y0, p.y1, n, [&](int ya, int yb) {
-      for (int y = ya; y < yb; ++y) fill_row_fast(p.colour, p.surface->row(y) + 4 * p.x0, n, p.mode);
-    });
-    return;
+  if (ya >= yb || n <= 0) return;
+  for (int y = ya; y < yb; ++y) {
+    uint8_t* row = p.surface->row(y) + 4 * p.x0;
+    if (table) table->apply_row(row, n);
+    else fill_row_fast(p.colour, row, n, p.mode);
   }
-  const FillTable& table = fill_tables_.get(p.mode, p.colour, p.count);
-  for_rows(p.y0, p.y1, n, [&](int ya, int yb) {
-    for (int y = ya; y < yb; ++y) table.apply_row(p.surface->row(y) + 4 * p.x0, n);
-  });
 }
 
 std::string Renderer::format_number(double v) {

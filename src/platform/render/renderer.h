@@ -8,9 +8,12 @@
 // the nearest pixel boundary.
 //
 // Speed. The common blends run in vectorised kernels, repeated full fills of one colour are
-// merged into one pass through lookup tables (fill_table.h), and large passes are split into
-// bands of rows over a small thread pool. All of that gives the same bytes as the reference
-// path, which set_fast_paths(false) selects (for tests and benchmarks).
+// merged into one pass through lookup tables (fill_table.h), scaled and turned pictures are
+// sampled row by row (image_rows.h), and the liquid's highlight and composition are one pass
+// (draw_highlighted_canvas). All of that gives the same bytes as the reference path, which
+// set_fast_paths(false) selects (for tests and benchmarks). Everything runs on the calling
+// thread: at the game's sizes, splitting passes over threads was measured to cost more than
+// it gave, on one core and on several.
 //
 // Merged fills wait until the next other operation. screen() and canvas() finish them before
 // handing out the surface; code that keeps such a pointer across later drawing calls flush()
@@ -33,8 +36,6 @@
 #include "platform/types.h"
 
 namespace dp {
-
-class ThreadPool;
 
 using CanvasId = int;
 inline constexpr CanvasId kNoCanvas = -1;
@@ -90,6 +91,28 @@ class Renderer {
   // The canvas's top-left corner at (x, y), every pixel tinted and faded.
   void draw_canvas(CanvasId id, float x, float y, Rgb tint = colors::white, float alpha = 1.f);
 
+  // A canvas laid over the screen with a highlight cut from it, as the liquid is drawn: the
+  // highlight canvas is cleared to (clear_colour, alpha 0), the canvas is drawn onto it with
+  // normal blending and again at (cut_x, cut_y) with the blend `cut`; then, on the screen, the
+  // highlight canvas is drawn additively with its tint and the canvas over it with normal
+  // blending and its tint. The target ends on the screen, the blending normal. The same bytes
+  // as those eight calls (set_target, clear, set_blend, draw_canvas, set_blend, draw_canvas,
+  // reset_target, set_blend, draw_canvas, set_blend, draw_canvas), made in one pass over the
+  // rows where it can: both canvases of one size and the screen's view unscaled. True when it
+  // was made in one pass.
+  struct HighlightedCanvas {
+    CanvasId canvas = kNoCanvas;
+    CanvasId highlight = kNoCanvas;
+    Rgb clear_colour = colors::white;
+    BlendMode cut = BlendMode::normal();
+    float cut_x = 0, cut_y = 0;
+    Rgb highlight_tint = colors::white;
+    float highlight_alpha = 1.f;
+    Rgb tint = colors::white;
+    float alpha = 1.f;
+  };
+  bool draw_highlighted_canvas(const HighlightedCanvas& h);
+
   // Pictures. The sprite's origin lands on (x, y); scale, then rotation counter-clockwise in
   // degrees, about the origin.
   void draw_sprite(const Sprite& s, int frame, float x, float y, float xscale = 1.f, float yscale = 1.f,
@@ -134,9 +157,6 @@ class Renderer {
   // Fast paths on (default) or the reference arithmetic everywhere; the same bytes either way.
   void set_fast_paths(bool on);
   bool fast_paths() const { return fast_; }
-  // Threads used for large passes, counting the caller; 1 = single-threaded.
-  void set_threads(int n);
-  int threads() const;
   // Finishes deferred work (merged fills) on every surface. Accessors call it themselves.
   void flush() const;
 
@@ -153,13 +173,15 @@ class Renderer {
 
   Target current_target();
   Surface* target_surface();
-  // Runs fn(y_begin, y_end) over [y0, y1), split into bands on the pool when the pass is large.
-  template <typename Fn>
-  void for_rows(int y0, int y1, int width, Fn&& fn) const;
-  void blend_row(const uint8_t* src, uint8_t* dst, int n, SourceTint tint) const;
   void fill_row(Rgba colour, uint8_t* dst, int n) const;
   void fill_target_rect(int x0, int y0, int x1, int y1, Rgba colour);
   void run_pending_fill() const;
+  // Rows [ya, yb) of a merged fill, clipped to its rectangle, through its table (nullptr for
+  // a single fill).
+  const FillTable* fill_table_of(const PendingFill& p) const;
+  void apply_fill_rows(const PendingFill& p, const FillTable* table, int ya, int yb) const;
+  void draw_highlighted_canvas_by_calls(const HighlightedCanvas& h);
+  bool draw_highlighted_canvas_fused(const HighlightedCanvas& h);
   // A picture with its point (ox, oy) placed at room (x, y), then scaled and rotated.
   void draw_image(const Surface& img, float ox, float oy, float x, float y, float xscale, float yscale,
                   float angle_deg, SourceTint tint);
@@ -175,7 +197,6 @@ class Renderer {
   float scissor_[4] = {0, 0, 0, 0};
   BlendMode blend_ = BlendMode::normal();
   bool fast_ = true;
-  std::unique_ptr<ThreadPool> pool_;
   mutable PendingFill pending_;
   mutable FillTableCache fill_tables_;
   Effects effects_;

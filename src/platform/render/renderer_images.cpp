@@ -4,9 +4,9 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/render/image_rows.h"
 #include "platform/render/pixel_rows.h"
 #include "platform/render/renderer.h"
-#include "platform/render/renderer_rows.h"
 #include "platform/render/renderer_target.h"
 
 namespace dp {
@@ -26,13 +26,6 @@ void angle_cos_sin(double deg, double* c, double* s) {
   if (a == 270.0) { *c = 0; *s = -1; return; }
   *c = std::cos(a * kPi / 180.0);
   *s = std::sin(a * kPi / 180.0);
-}
-
-// A scratch row per thread for sampled pixels.
-std::vector<uint8_t>& scratch_row(size_t pixels) {
-  thread_local std::vector<uint8_t> row;
-  if (row.size() < pixels * 4) row.resize(pixels * 4);
-  return row;
 }
 
 bool finite_coordinate(double v) { return std::isfinite(v) && std::fabs(v) < 1e8; }
@@ -78,17 +71,24 @@ void Renderer::draw_image(const Surface& img_in, float ox, float oy, float x, fl
     const int xa = std::max(X0, t.clip.x0), xb = std::min(X0 + w, t.clip.x1);
     const int ya = std::max(Y0, t.clip.y0), yb = std::min(Y0 + h, t.clip.y1);
     if (xa >= xb || ya >= yb) return;
-    for_rows(ya, yb, xb - xa, [&](int r0, int r1) {
-      for (int yy = r0; yy < r1; ++yy) {
-        blend_row(img->row(yy - Y0) + 4 * (xa - X0), dst.row(yy) + 4 * xa, xb - xa, tint);
-      }
-    });
+    const RowBlender blend(blend_, fast_);
+    for (int yy = ya; yy < yb; ++yy) blend(img->row(yy - Y0) + 4 * (xa - X0), dst.row(yy) + 4 * xa, xb - xa, tint);
     return;
   }
 
   const double det = a00 * a11 - a01 * a10;
   if (!(std::fabs(det) > 1e-12)) return;
-  const double m00 = a11 / det, m01 = -a01 / det, m10 = -a10 / det, m11 = a00 / det;
+  ImageMap map;
+  map.m00 = a11 / det;
+  map.m01 = -a01 / det;
+  map.m10 = -a10 / det;
+  map.m11 = a00 / det;
+  map.bx = bx;
+  map.by = by;
+  map.ox = ox;
+  map.oy = oy;
+  map.w = w;
+  map.h = h;
   // Bounding box of the four corners.
   double xmin = 1e300, xmax = -1e300, ymin = 1e300, ymax = -1e300;
   for (int k = 0; k < 4; ++k) {
@@ -97,33 +97,16 @@ void Renderer::draw_image(const Surface& img_in, float ox, float oy, float x, fl
     xmin = std::min(xmin, px); xmax = std::max(xmax, px);
     ymin = std::min(ymin, py); ymax = std::max(ymax, py);
   }
-  const int xa = std::max(first_pixel_at(xmin), t.clip.x0), xb = std::min(first_pixel_at(xmax) + 1, t.clip.x1);
-  const int ya = std::max(first_pixel_at(ymin), t.clip.y0), yb = std::min(first_pixel_at(ymax) + 1, t.clip.y1);
-  if (xa >= xb || ya >= yb) return;
-  for_rows(ya, yb, xb - xa, [&](int r0, int r1) {
-    std::vector<uint8_t>& row = scratch_row(static_cast<size_t>(xb - xa));
-    for (int yy = r0; yy < r1; ++yy) {
-      const double py = yy + 0.5 - by;
-      int run_start = -1;
-      for (int xx = xa; xx <= xb; ++xx) {
-        bool inside = false;
-        if (xx < xb) {
-          const double px = xx + 0.5 - bx;
-          const double u = m00 * px + m01 * py + ox, v = m10 * px + m11 * py + oy;
-          if (u >= 0 && v >= 0 && u < w && v < h) {
-            inside = true;
-            const uint8_t* texel = img->row(static_cast<int>(v)) + 4 * static_cast<int>(u);
-            std::memcpy(row.data() + 4 * (xx - xa), texel, 4);
-          }
-        }
-        if (inside && run_start < 0) run_start = xx;
-        if (!inside && run_start >= 0) {
-          blend_row(row.data() + 4 * (run_start - xa), dst.row(yy) + 4 * run_start, xx - run_start, tint);
-          run_start = -1;
-        }
-      }
-    }
-  });
+  const ClipRect box{std::max(first_pixel_at(xmin), t.clip.x0), std::max(first_pixel_at(ymin), t.clip.y0),
+                     std::min(first_pixel_at(xmax) + 1, t.clip.x1), std::min(first_pixel_at(ymax) + 1, t.clip.y1)};
+  if (box.empty()) return;
+  const ImageRows rows(*img, map, box, fast_);
+  ImageRows::Scratch scratch = rows.scratch();
+  const RowBlender blend(blend_, fast_);
+  for (int yy = box.y0; yy < box.y1; ++yy) {
+    uint8_t* line = dst.row(yy);
+    rows.row(yy, scratch, [&](int x, int n, const uint8_t* px) { blend(px, line + 4 * x, n, tint); });
+  }
 }
 
 void Renderer::draw_sprite(const Sprite& s, int frame, float x, float y, float xscale, float yscale,
@@ -195,27 +178,21 @@ void Renderer::draw_particles(const Sprite& sprite, int frame, const float* xy, 
   const int yb = std::min(t.clip.y1, std::max_element(corners.begin(), corners.end(), [](Corner a, Corner b) {
                                        return a.y < b.y;
                                      })->y + h);
-  // Work per row of the target is about count * w * h / rows pixels; bands pay when that is large.
-  const long work = static_cast<long>(corners.size()) * w * h;
-  const int rows = yb - ya;
-  const int band_width = rows > 0 ? static_cast<int>(std::min<long>(work / rows, 1 << 20)) : 0;
-  for_rows(ya, yb, band_width, [&](int r0, int r1) {
-    for (const Corner& cr : corners) {
-      const int y0 = std::max({cr.y, r0}), y1 = std::min(cr.y + h, r1);
-      if (y0 >= y1) continue;
-      const int x0 = std::max(cr.x, t.clip.x0), x1 = std::min(cr.x + w, t.clip.x1);
-      const int n = x1 - x0;
-      const int u0 = x0 - cr.x;
-      for (int yy = y0; yy < y1; ++yy) {
-        uint8_t* d = dst.row(yy) + 4 * x0;
-        if (term_add) {
-          add_term_row(term.data() + (static_cast<size_t>(yy - cr.y) * w + u0) * 4, d, n);
-        } else {
-          blend_row(img.row(yy - cr.y) + 4 * u0, d, n, tint);
-        }
-      }
+  const RowBlender blend(blend_, fast_);
+  const size_t term_stride = 4 * static_cast<size_t>(w), dst_stride = 4 * static_cast<size_t>(dst.width());
+  for (const Corner& cr : corners) {
+    const int y0 = std::max(cr.y, ya), y1 = std::min(cr.y + h, yb);
+    if (y0 >= y1) continue;
+    const int x0 = std::max(cr.x, t.clip.x0), x1 = std::min(cr.x + w, t.clip.x1);
+    const int n = x1 - x0;
+    const int u0 = x0 - cr.x;
+    if (term_add) {
+      add_term_rows(term.data() + (static_cast<size_t>(y0 - cr.y) * w + u0) * 4, term_stride, dst.row(y0) + 4 * x0,
+                    dst_stride, n, y1 - y0);
+      continue;
     }
-  });
+    for (int yy = y0; yy < y1; ++yy) blend(img.row(yy - cr.y) + 4 * u0, dst.row(yy) + 4 * x0, n, tint);
+  }
 }
 
 }  // namespace dp

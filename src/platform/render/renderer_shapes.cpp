@@ -4,7 +4,6 @@
 
 #include "platform/render/pixel_rows.h"
 #include "platform/render/renderer.h"
-#include "platform/render/renderer_rows.h"
 #include "platform/render/renderer_target.h"
 
 namespace dp {

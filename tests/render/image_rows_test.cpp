@@ -1,0 +1,207 @@
+// The fast forms of picture sampling (axis-aligned, quarter turns, fixed-point stepping) cover
+// the same target pixels with the same texels as the reference arithmetic, and whole drawn
+// frames come out byte for byte the same.
+#include "platform/render/image_rows.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "render_fixtures.h"
+
+namespace dp {
+namespace {
+
+// A picture whose every pixel names its own column and row, so a wrong texel shows.
+Surface coordinate_picture(int w, int h) {
+  Surface s(w, h);
+  for (int v = 0; v < h; ++v)
+    for (int u = 0; u < w; ++u)
+      s.set(u, v, {static_cast<uint8_t>(u), static_cast<uint8_t>(v), static_cast<uint8_t>(u * 7 + v), 255});
+  return s;
+}
+
+// The map of a picture drawn at (x, y) with its origin (ox, oy), scaled and turned
+// counter-clockwise, as the renderer builds it (view scale 1).
+ImageMap map_of(int w, int h, double ox, double oy, double x, double y, double xs, double ys, double deg) {
+  double c, s;
+  const double a = std::fmod(std::fmod(deg, 360.0) + 360.0, 360.0);
+  if (a == 0) { c = 1; s = 0; }
+  else if (a == 90) { c = 0; s = 1; }
+  else if (a == 180) { c = -1; s = 0; }
+  else if (a == 270) { c = 0; s = -1; }
+  else { c = std::cos(a * M_PI / 180); s = std::sin(a * M_PI / 180); }
+  const double a00 = c * xs, a01 = s * ys, a10 = -s * xs, a11 = c * ys;
+  const double det = a00 * a11 - a01 * a10;
+  ImageMap m;
+  m.m00 = a11 / det;
+  m.m01 = -a01 / det;
+  m.m10 = -a10 / det;
+  m.m11 = a00 / det;
+  m.bx = x;
+  m.by = y;
+  m.ox = ox;
+  m.oy = oy;
+  m.w = w;
+  m.h = h;
+  return m;
+}
+
+struct Covered {
+  int y, x;
+  std::vector<uint8_t> px;
+  friend bool operator==(const Covered&, const Covered&) = default;
+};
+
+// Every covered pixel of the box, one entry per pixel (runs split up, so the fast forms may
+// cut their runs differently).
+// Rows top to bottom, or in a scattered order (each row then starts afresh instead of
+// stepping on from the row above).
+std::vector<Covered> cover(const Surface& img, const ImageMap& m, ClipRect box, bool fast, ImageRows::Mode* mode,
+                           bool scattered = false) {
+  const ImageRows rows(img, m, box, fast);
+  if (mode) *mode = rows.mode();
+  ImageRows::Scratch s = rows.scratch();
+  std::vector<int> order;
+  for (int y = box.y0; y < box.y1; ++y) order.push_back(y);
+  if (scattered) std::shuffle(order.begin(), order.end(), std::mt19937(static_cast<uint32_t>(box.y1)));
+  std::vector<Covered> out;
+  for (int y : order) {
+    rows.row(y, s, [&](int x, int n, const uint8_t* px) {
+      for (int i = 0; i < n; ++i) out.push_back({y, x + i, std::vector<uint8_t>(px + 4 * i, px + 4 * i + 4)});
+    });
+  }
+  return out;
+}
+
+ClipRect box_of(const ImageMap& m, double xs, double ys) {
+  const double r = std::hypot(m.w * std::fabs(xs), m.h * std::fabs(ys)) + 2;
+  return {static_cast<int>(std::floor(m.bx - r)), static_cast<int>(std::floor(m.by - r)),
+          static_cast<int>(std::ceil(m.bx + r)), static_cast<int>(std::ceil(m.by + r))};
+}
+
+TEST(ImageRows, FastFormsCoverTheSamePixelsWithTheSameTexels) {
+  const Surface img = coordinate_picture(37, 23);
+  struct Case { double x, y, ox, oy, xs, ys, deg; ImageRows::Mode mode; };
+  using M = ImageRows::Mode;
+  const Case cases[] = {
+      // The basin pieces of the levels: a quarter turn with a narrowed length.
+      {172, 60, 18.5, 11.5, 0.88, 1, 90, M::QuarterTurn},
+      {588.3, 45.5, 0, 0, 0.82, 1, 90, M::QuarterTurn},
+      {100.5, 100.5, 3, 7, 1, 1, 270, M::QuarterTurn},
+      {100, 100, 0, 0, -1.5, 2, -90, M::QuarterTurn},
+      {100, 100, 10, 4, 1, 1, 450, M::QuarterTurn},
+      // Plain scaling, mirrors and half turns.
+      {226, 272, 18.5, 11.5, 0.92, 1, 0, M::AxisAligned},
+      {656, 0, 0, 0, 2.625, 6.5, 0, M::AxisAligned},
+      {50.25, 60.75, 5, 5, 1, 1, 180, M::AxisAligned},
+      {50.5, 60.5, 0, 0, -1, 1, 0, M::AxisAligned},
+      {50.5, 60.5, 0, 0, 0.5, 0.25, 0, M::AxisAligned},
+      {50.5, 60.5, 0, 0, 1, 3, 0, M::AxisAligned},
+      // Any other angle: stepped.
+      {120.5, 80.5, 18, 11, 1, 1, 33, M::Stepped},
+      {120, 80, 0, 0, 2, 2, 45, M::Stepped},        // pixel centres on texel edges
+      {120, 80, 0, 0, 1, 1, 89.999, M::Stepped},
+      {120, 80, 0, 0, 1, 1, 0.001, M::Stepped},
+      {120.5, 80.5, 18.5, 11.5, 0.5, 3, 210, M::Stepped},
+      {120, 80, 0, 0, std::sqrt(2.0), std::sqrt(2.0), 45, M::Stepped},
+      // Basin walls in play: pinned bodies a few hundredths of a degree off a quarter turn.
+      {172.3, 60.7, 18.5, 11.5, 0.88, 1, 90.0232315, M::Stepped},
+      {588.1, 45.2, 18.5, 11.5, 0.82, 1, 89.9577026, M::Stepped},
+      {1274, 536, 18.5, 11.5, 0.7733, 1, -90.0006561, M::Stepped},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "angle " << c.deg << " scale " << c.xs << "x" << c.ys << " at " << c.x << ","
+                                      << c.y);
+    const ImageMap m = map_of(img.width(), img.height(), c.ox, c.oy, c.x, c.y, c.xs, c.ys, c.deg);
+    const ClipRect box = box_of(m, c.xs, c.ys);
+    ImageRows::Mode mode;
+    const std::vector<Covered> fast = cover(img, m, box, true, &mode);
+    EXPECT_EQ(mode, c.mode);
+    const std::vector<Covered> reference = cover(img, m, box, false, nullptr);
+    EXPECT_FALSE(reference.empty());
+    EXPECT_TRUE(fast == reference) << fast.size() << " pixels against " << reference.size();
+    // A box that cuts the picture (a clip) changes nothing inside it.
+    const ClipRect cut{box.x0 + 7, box.y0 + 5, box.x1 - 9, box.y1 - 3};
+    EXPECT_TRUE(cover(img, m, cut, true, nullptr) == cover(img, m, cut, false, nullptr));
+    // Rows asked for out of order.
+    std::vector<Covered> scattered = cover(img, m, box, true, nullptr, true), in_order = reference;
+    auto by_place = [](const Covered& a, const Covered& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; };
+    std::sort(scattered.begin(), scattered.end(), by_place);
+    std::sort(in_order.begin(), in_order.end(), by_place);
+    EXPECT_TRUE(scattered == in_order);
+  }
+}
+
+// Random maps, many of them near the awkward cases: angles a hair off a quarter turn,
+// positions on half pixels, scales that put pixel centres on texel edges.
+TEST(ImageRows, RandomMapsMatchTheReference) {
+  std::mt19937 rng(19);
+  std::uniform_real_distribution<double> unit(0, 1);
+  const Surface img = coordinate_picture(29, 17);
+  for (int i = 0; i < 600; ++i) {
+    const double quarter = 90.0 * static_cast<int>(unit(rng) * 8 - 4);
+    const double deg = i % 3 == 0 ? quarter : i % 3 == 1 ? quarter + (unit(rng) - 0.5) * 1e-6 : unit(rng) * 720 - 360;
+    auto scale = [&] {
+      const double choices[] = {1, 0.5, 2, 0.25, 1.5, 0.88, -1, -0.5};
+      return unit(rng) < 0.5 ? choices[static_cast<int>(unit(rng) * 8)] : (unit(rng) * 3 + 0.1) * (unit(rng) < 0.2 ? -1 : 1);
+    };
+    const double xs = scale(), ys = scale();
+    const double x = std::round(unit(rng) * 400) / (unit(rng) < 0.5 ? 2 : 4);
+    const double y = std::round(unit(rng) * 400) / (unit(rng) < 0.5 ? 2 : 4);
+    const double ox = std::round(unit(rng) * 58) / 2, oy = std::round(unit(rng) * 34) / 2;
+    const ImageMap m = map_of(img.width(), img.height(), ox, oy, x, y, xs, ys, deg);
+    const ClipRect box = box_of(m, xs, ys);
+    ASSERT_TRUE(cover(img, m, box, true, nullptr) == cover(img, m, box, false, nullptr))
+        << "angle " << deg << " scale " << xs << "x" << ys << " at " << x << "," << y << " origin " << ox << "," << oy;
+  }
+}
+
+// Through the renderer: sprites turned, scaled and mirrored, on the screen under a magnifying
+// view and on a canvas, with a tint, clipped at the edges; the fast and reference paths give
+// the same screen.
+TEST(ImageRows, DrawnSpritesAreByteIdenticalToTheReferencePath) {
+  const Sprite& blob = test::blob_sprite();
+  Sprite picture;
+  picture.width = 40;
+  picture.height = 24;
+  picture.xorigin = 20;
+  picture.yorigin = 12;
+  picture.frames.push_back(test::random_surface(40, 24, 17));
+  auto frame = [&](bool fast) {
+    Renderer r(320, 200);
+    r.set_fast_paths(fast);
+    r.clear(Rgb{20, 30, 40}, 1.f);
+    const float angles[] = {0, 90, 180, 270, -90, 30, 89.5f, 360 + 90};
+    const float scales[][2] = {{1, 1}, {0.88f, 1}, {2.625f, 6.5f}, {-1, 1}, {0.5f, 0.5f}, {1, -2}};
+    int k = 0;
+    for (const float a : angles) {
+      for (const auto& sc : scales) {
+        const float x = static_cast<float>((k * 37) % 340) - 10.f + 0.5f * (k % 2);
+        const float y = static_cast<float>((k * 23) % 220) - 10.f + 0.25f * (k % 3);
+        r.draw_sprite(k % 2 ? picture : blob, 0, x, y, sc[0], sc[1], a, k % 3 ? colors::white : colors::orange,
+                      k % 4 ? 1.f : 0.6f);
+        ++k;
+      }
+    }
+    r.set_view({10, 5, 160, 100, 0, 0, 320, 200});  // magnified twice, shifted
+    r.draw_sprite(picture, 0, 80, 50, 0.88f, 1, 90);
+    r.draw_sprite(picture, 0, 40, 30, 1.5f, 1, 0);
+    r.draw_sprite(picture, 0, 120, 70, 1, 1, 17);
+    const CanvasId c = r.create_canvas(100, 80);
+    r.set_target(c);
+    r.draw_sprite(picture, 0, 50, 40, 1, 0.9f, 270);
+    r.draw_sprite_stretched(picture, 0, 3, 4, 77, 19);
+    r.reset_target();
+    r.reset_view();
+    r.draw_canvas(c, 200, 100);
+    return r.screen();
+  };
+  EXPECT_TRUE(test::same_bytes(frame(false), frame(true)));
+}
+
+}  // namespace
+}  // namespace dp
