@@ -61,8 +61,7 @@ RoomFileLines room_file_lines(const std::string& text) {
   int depth = 0, line = 1;
   std::string last_string;
   int last_string_line = 0;
-  bool in_instances = false;  // inside the top-level "instances" array
-  int instance_depth = 0;     // depth of the current instance's object
+  bool in_instances = false;  // inside the top-level "instances" array (its objects are at depth 3)
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     if (c == '\n') ++line;
@@ -82,15 +81,12 @@ RoomFileLines room_file_lines(const std::string& text) {
       if (depth == 1) {
         out.keys.emplace(last_string, last_string_line);
         in_instances = last_string == "instances";
-      } else if (in_instances && depth == 3 && last_string == "kind" && instance_depth == 3) {
+      } else if (in_instances && depth == 3 && last_string == "kind" && !out.instances.empty()) {
         out.instances.back() = last_string_line;
       }
     } else if (c == '{' || c == '[') {
       ++depth;
-      if (in_instances && depth == 3 && c == '{') {
-        out.instances.push_back(line);
-        instance_depth = 3;
-      }
+      if (in_instances && depth == 3 && c == '{') out.instances.push_back(line);
     } else if (c == '}' || c == ']') {
       if (in_instances && depth == 2) in_instances = false;
       --depth;
