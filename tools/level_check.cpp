@@ -10,9 +10,9 @@
 #include <unistd.h>
 
 #include "platform/game.h"
-#include "platform/headless.h"
+#include "support/game/headless.h"
 #include "shell/game_kinds.h"
-#include "shell/hint_replay.h"
+#include "support/game/hint_replay.h"
 #include "shell/level_bar.h"
 
 using namespace dp;
