@@ -1,11 +1,9 @@
 #include "platform/particles/particle_coupling.h"
 
-#include "platform/units.h"
-
 namespace dp::particles {
 
-CoupledMotion couple_with_water(const BodyState& b) {
-  CoupledMotion out;
+CoupledImpulse couple_with_water(const BodyState& b) {
+  CoupledImpulse out;
   const b2Body& body = *b.body;
   const float mass = body.GetMass();
   const b2Vec2 v1 = body.GetLinearVelocity();
@@ -20,8 +18,6 @@ CoupledMotion couple_with_water(const BodyState& b) {
     const b2Vec2 v2(v0.x + (mass * (v1.x - v0.x) + b.jx) * inv, v0.y + (mass * (v1.y - v0.y) + b.jy) * inv);
     out.jx = mass * (v2.x - v1.x);
     out.jy = mass * (v2.y - v1.y);
-    out.dvx = m_to_px(v2.x - v0.x);
-    out.dvy = m_to_px(v2.y - v0.y);
   }
   // Rotational inertia about the centre of mass (Box2D reports it about the body's origin);
   // zero for a body that may not turn.
@@ -30,7 +26,6 @@ CoupledMotion couple_with_water(const BodyState& b) {
   if (inertia > 0.f) {
     const float w2 = w0 + (inertia * (w1 - w0) + b.jw) / (inertia + b.added_inertia);
     out.jw = inertia * (w2 - w1);
-    out.dw = w2 - w0;
   }
   return out;
 }

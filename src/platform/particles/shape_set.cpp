@@ -359,13 +359,10 @@ void ShapeSet::build_grid() {
 void ShapeSet::apply_impulses() {
   for (BodyState& b : bodies) {
     if (!b.dynamic || (b.jx == 0.f && b.jy == 0.f && b.jw == 0.f)) continue;
-    const CoupledMotion m = couple_with_water(b);
+    const CoupledImpulse m = couple_with_water(b);
     // Bodies under water keep being pushed, so they are woken: a sleeping body would ignore it.
     b.body->ApplyLinearImpulseToCenter(b2Vec2(m.jx, m.jy), true);
     b.body->ApplyAngularImpulse(m.jw, true);
-    b.dvx = m.dvx;
-    b.dvy = m.dvy;
-    b.dw = m.dw;
   }
 }
 

@@ -44,8 +44,6 @@ struct BodyState {
   // The water lying against the body this step, which moves with it: kg and kg*m^2 about the
   // centre of mass.
   float added_mass = 0, added_inertia = 0;
-  // What the water's coupling made of the step, for the layer: v2 - v0 (px/s, rad/s).
-  float dvx = 0, dvy = 0, dw = 0;
 
   // Where a point p riding on the body over this step ends up.
   void carry(float px, float py, float& ox, float& oy) const {
@@ -97,7 +95,7 @@ class ShapeSet {
   template <class F>
   void for_each_near(float lo_x, float lo_y, float hi_x, float hi_y, F f);
 
-  // The impulses gathered in bodies go to Box2D, each body moving together with the water
+  // The impulses gathered in bodies go to Box2D, each body taking them together with the water
   // that lies against it (see particle_coupling.h); the poses and velocities are remembered
   // for the next step.
   void apply_impulses();
