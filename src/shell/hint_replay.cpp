@@ -38,7 +38,7 @@ std::vector<ScriptedEvent> hint_drawing_script(const Path& path, long press_fram
 }
 
 LevelRun run_level(Game& game, const std::vector<ScriptedEvent>& script, long frames,
-                   bool stop_when_won) {
+                   bool stop_when_won, const std::function<void(long)>& after_frame) {
   LevelRun run;
   size_t next = 0;
   long start = game.frame();
@@ -53,6 +53,7 @@ LevelRun run_level(Game& game, const std::vector<ScriptedEvent>& script, long fr
     run.final_count = cnt;
     run.best_count = std::max(run.best_count, cnt);
     run.line_points = game.globals().max_cnt;
+    if (after_frame) after_frame(game.frame() - start);
     if (run.completed_frame < 0 && s["level_completed"].is_number() &&
         s["level_completed"].get<int>() == 1) {
       run.completed_frame = game.frame() - start;

@@ -2,6 +2,7 @@
 // its points at the recorder's pace, released, then the go button pressed. Used by the level
 // tool and the level tests to prove that every hint wins its level.
 #pragma once
+#include <functional>
 #include <vector>
 
 #include "platform/content.h"
@@ -31,8 +32,10 @@ struct LevelRun {
 };
 
 // Runs the current room for `frames` frames with `script` fed in, stopping early once the level
-// is won when `stop_when_won`.
+// is won when `stop_when_won`. `after_frame`, when set, is called after each frame with the
+// frame's number counted from the start of the run (the level tool takes pictures there).
 LevelRun run_level(Game& game, const std::vector<ScriptedEvent>& script, long frames,
-                   bool stop_when_won);
+                   bool stop_when_won,
+                   const std::function<void(long)>& after_frame = {});
 
 }  // namespace dp
