@@ -92,17 +92,11 @@ int main(int argc, char** argv) {
     std::vector<ScriptedEvent> script;
     long go = -1;
     const Path one_point{.points = {{1200, 100}}};
-    if (tap) script = hint_drawing_script(one_point, press, &go);
-    else if (hint && !no_line) script = hint_drawing_script(*hint, press, &go);
-    if (go_at >= 0 && go >= 0) {
-      if (go_at < go) {
-        std::fprintf(stderr, "--go %ld comes before the line is drawn (frame %ld)\n", go_at, go);
-        return 2;
-      }
-      // The last two events are the go button's press and release.
-      for (size_t i = script.size() - 2; i < script.size(); ++i)
-        script[i].frame += go_at - go;
-      go = go_at;
+    if (tap) script = hint_drawing_script(one_point, press, &go, go_at);
+    else if (hint && !no_line) script = hint_drawing_script(*hint, press, &go, go_at);
+    if (go_at >= 0 && go > go_at) {
+      std::fprintf(stderr, "--go %ld comes before the line is drawn (frame %ld)\n", go_at, go);
+      return 2;
     }
     // How far the catch box has been carried from its place, the most in the run.
     const Entity* box = game->first("liquid_small_box_base");

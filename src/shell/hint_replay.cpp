@@ -1,5 +1,7 @@
 #include "shell/hint_replay.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/game.h"
@@ -13,7 +15,7 @@ const Path* hint_path_for_room(const Game& game, const std::string& room) {
 }
 
 std::vector<ScriptedEvent> hint_drawing_script(const Path& path, long press_frame,
-                                               long* go_frame) {
+                                               long* go_frame, long go_at) {
   std::vector<ScriptedEvent> script;
   auto add = [&](long frame, InputEvent::Type type, Vec2 at) {
     ScriptedEvent e;
@@ -30,7 +32,7 @@ std::vector<ScriptedEvent> hint_drawing_script(const Path& path, long press_fram
     add(sample - 1, InputEvent::Type::Move, path.points[i]);
   long release = sample - kRecorderPeriod + 1;
   add(release, InputEvent::Type::Release, path.points.back());
-  long go = release + 2;
+  const long go = std::max(release + 2, go_at);
   add(go, InputEvent::Type::Press, {kGoButtonX, kGoButtonY});
   add(go + 1, InputEvent::Type::Release, {kGoButtonX, kGoButtonY});
   if (go_frame) *go_frame = go;

@@ -20,9 +20,11 @@ const Path* hint_path_for_room(const Game& game, const std::string& room_name);
 
 // Input that draws `path` with the press in frame `press_frame` and then presses go; the
 // recorder samples every 5 frames from its creation in frame 0, so each point is reached one
-// frame before a sample. `*go_frame` gets the frame of the go press.
+// frame before a sample. Go is pressed two frames after the release, or in frame `go_at` when
+// that comes later (a player who looks at the line before letting the water go). `*go_frame`
+// gets the frame of the go press.
 std::vector<ScriptedEvent> hint_drawing_script(const Path& path, long press_frame,
-                                               long* go_frame);
+                                               long* go_frame, long go_at = -1);
 
 struct LevelRun {
   long completed_frame = -1;  // -1: not won
