@@ -62,7 +62,7 @@ Scene make_scene(bool near) {
   // tile picture so that each has a precise shape to test.
   const Sprite* tile = s.game->sprites().find("spr_fix_wall");
   int n = 0;
-  for (std::string_view kind : kUncrossableKinds) {
+  for (const Kind* kind : uncrossable_kinds(s.game->kinds())) {
     for (int i = 0; i < kPerKind; ++i, ++n) {
       const Vec2 on = s.line[static_cast<size_t>((n * 37) % kPoints)];
       const float side = (n % 2 == 0) ? -1.f : 1.f;
@@ -70,7 +70,7 @@ Scene make_scene(bool near) {
       // 45 degrees into a diamond whose tip stops 1 px short of the line, so its box meets
       // the segments beside it and the exact test has to look.
       InstanceDef def;
-      def.kind = std::string(kind);
+      def.kind = kind->name;
       def.angle = near ? 45.f : 0.f;
       Entity* e = s.game->create(def);
       e->set_physics(false);
@@ -94,8 +94,8 @@ void BM_CrossingReference(benchmark::State& state) {
   for (auto _ : state) {
     crossed = 0;
     for (int k = 0; k + 1 < kPoints; ++k) {
-      for (std::string_view kind : kUncrossableKinds) {
-        for (Entity* e : s.game->all(kind)) {
+      for (const Kind* kind : uncrossable_kinds(s.game->kinds())) {
+        for (Entity* e : s.game->all(kind->name)) {
           if (e->hit_segment(s.line[static_cast<size_t>(k)], s.line[static_cast<size_t>(k) + 1])) {
             ++crossed;
             break;
@@ -114,11 +114,9 @@ void BM_CrossingCheck(benchmark::State& state) {
   int crossed = 0;
   for (auto _ : state) {
     const CrossingCheck check(*s.game);
-    CrossingHits hits;
     crossed = 0;
     for (int k = 0; k + 1 < kPoints; ++k)
-      crossed += check.test(s.line[static_cast<size_t>(k)], s.line[static_cast<size_t>(k) + 1],
-                            &hits);
+      crossed += check.test(s.line[static_cast<size_t>(k)], s.line[static_cast<size_t>(k) + 1]);
     benchmark::DoNotOptimize(crossed);
   }
   state.counters["crossed"] = crossed;

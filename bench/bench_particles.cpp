@@ -9,6 +9,10 @@
 //    are stepped in turn in the same run (20 steps of each per iteration, so the reported time
 //    is that of 20 frames of both); the counter "ratio" is the circle step's time over the
 //    particle step's. Sleeping is off for the circles: water in play is never all still.
+//  - ReleasedColumn/N: N particles standing square behind a gate in a wide tank; the gate goes
+//    and the water runs out along the floor. The first second of the run-out is timed, once
+//    as particles and once as the same water of circle bodies released the same way, each
+//    from a fresh start (counters particle_ms, circle_ms per step and their ratio).
 //
 // All single-threaded. Times are per frame step of 1/60 s.
 #include <benchmark/benchmark.h>
@@ -169,6 +173,91 @@ void VersusBox2DCircles(benchmark::State& state) {
   state.counters["ratio"] = t_circles / t_particles;
 }
 BENCHMARK(VersusBox2DCircles)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// A square column of n particles against the left wall of a tank wide enough for it to run out
+// for a second, the gate a static body that is removed to release it.
+struct Release {
+  b2World world{b2Vec2(0, dp::kGravity)};
+  b2Body* gate = nullptr;
+  float left = 100, side = 0, bottom = 0;
+
+  explicit Release(int n) {
+    side = std::sqrt(static_cast<float>(n) * 256.f);
+    bottom = side + 200;
+    add_strip_basin(world, left, left + 4.f * side + 800.f, 0, bottom);
+    b2BodyDef bd;
+    gate = world.CreateBody(&bd);
+    b2PolygonShape s;
+    s.SetAsBox(px_to_m(2), px_to_m(0.5f * bottom), m(left + side + 2, 0.5f * bottom), 0);
+    gate->CreateFixture(&s, 0);
+  }
+  void open() {
+    world.DestroyBody(gate);
+    gate = nullptr;
+  }
+};
+
+void ReleasedColumn(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  constexpr int kFrames = 60;
+  double t_particles = 0, t_circles = 0;
+  int moving = 0;
+  for (auto _ : state) {
+    {
+      Release r(n);
+      dpp::ParticleSystem ps(r.world);
+      for (int k = 0; k < n; ++k) {
+        const int per_row = static_cast<int>(r.side / 16);
+        dpp::ParticleDef d;
+        d.x = r.left + 8 + 16.f * static_cast<float>(k % per_row);
+        d.y = r.bottom - 8 - 16.f * static_cast<float>(k / per_row);
+        ps.create(d);
+      }
+      r.open();
+      const auto t0 = std::chrono::steady_clock::now();
+      for (int f = 0; f < kFrames; ++f) {
+        r.world.Step(kDt, dp::kVelocityIterations, dp::kPositionIterations);
+        ps.step(kDt);
+      }
+      t_particles += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+      // How much of it was moving at the end (faster than 20 px/s).
+      moving = 0;
+      for (int k = 0; k < n; ++k) {
+        float o[4];
+        ps.read(k, dpp::kReadVelocity, o);
+        moving += std::hypot(o[2], o[3]) > 20.f;
+      }
+    }
+    {
+      Release r(n);
+      r.world.SetAllowSleeping(false);
+      b2CircleShape c;
+      c.m_radius = px_to_m(8);
+      b2FixtureDef fd;
+      fd.shape = &c;
+      fd.density = 2;
+      fd.friction = 0.1f;
+      const int per_row = static_cast<int>(r.side / 16.2f);
+      for (int k = 0; k < n; ++k) {
+        b2BodyDef bd;
+        bd.type = b2_dynamicBody;
+        bd.position = m(r.left + 8.1f + 16.2f * static_cast<float>(k % per_row),
+                        r.bottom - 8.1f - 16.2f * static_cast<float>(k / per_row));
+        r.world.CreateBody(&bd)->CreateFixture(&fd);
+      }
+      r.open();
+      const auto t0 = std::chrono::steady_clock::now();
+      for (int f = 0; f < kFrames; ++f) r.world.Step(kDt, dp::kVelocityIterations, dp::kPositionIterations);
+      t_circles += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+  }
+  const double steps = static_cast<double>(state.iterations()) * kFrames;
+  state.counters["particle_ms"] = 1e3 * t_particles / steps;
+  state.counters["circle_ms"] = 1e3 * t_circles / steps;
+  state.counters["ratio"] = t_circles / t_particles;
+  state.counters["moving_share"] = static_cast<double>(moving) / n;
+}
+BENCHMARK(ReleasedColumn)->Arg(1000)->Arg(3000)->Arg(10000)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

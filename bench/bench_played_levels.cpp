@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "played_level.h"
+#include "shell/room_order.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ std::vector<std::string> main_levels() {
     // Room names from the content's order.
     for (int i = 1; i <= 80 && i < game.room_count(); ++i) {
       const std::string& name = game.content().room_order()[static_cast<size_t>(i)];
-      if (Game::is_main_level(name)) rooms.push_back(name);
+      if (is_main_level(name)) rooms.push_back(name);
     }
   }
   std::error_code ec;

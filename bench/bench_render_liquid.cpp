@@ -10,7 +10,7 @@
 #include <map>
 #include <string>
 
-#include "liquid_frame.h"
+#include "support/liquid_frame.h"
 #include "platform/render/sprite_bank.h"
 
 namespace {

@@ -12,19 +12,18 @@
 #include <string>
 #include <vector>
 
-#include "liquid/liquid_count.h"
 #include "platform/game.h"
-#include "platform/headless.h"
 #include "platform/particles/particle_system.h"
 #include "platform/render/renderer.h"
 #include "shell/completion.h"
 #include "shell/game_kinds.h"
-#include "shell/hint_replay.h"
+#include "support/game/headless.h"
+#include "support/game/hint_replay.h"
 
 namespace dp::played {
 
-// The parts of a frame the benchmarks report. The liquid controllers' draws are split into
-// the liquid render and what they do besides (counting the catch box, blow buttons).
+// The parts of a frame the benchmarks report. Counting is the rules phase of the frame (the
+// catch box counts, blow and shift buttons set off by water, the win).
 enum Part { kLogic, kPhysics, kParticles, kDrawing, kLiquidRender, kCounting, kPartCount };
 inline constexpr const char* kPartNames[kPartCount] = {"logic",   "physics",       "particles",
                                                        "drawing", "liquid render", "counting"};
@@ -88,13 +87,6 @@ inline Run play(const std::string& room, const std::string& room_file, long fram
         run.has_hint = true;
       }
     }
-    // The liquid controllers' kinds: their draw time, less the liquid render, is the counting.
-    std::vector<size_t> controller_kinds;
-    for (const auto& e : game.entities())
-      if (dynamic_cast<const LiquidCount*>(e.get())) controller_kinds.push_back(static_cast<size_t>(e->kind().index));
-    std::sort(controller_kinds.begin(), controller_kinds.end());
-    controller_kinds.erase(std::unique(controller_kinds.begin(), controller_kinds.end()), controller_kinds.end());
-
     FrameProfile& profile = game.profile();
     profile.enabled = true;
     run.frames.reserve(static_cast<size_t>(frames));
@@ -114,11 +106,9 @@ inline Run play(const std::string& room, const std::string& room_file, long fram
       f.part_ms[kLogic] = ms(profile.phase(FramePhase::Logic));
       f.part_ms[kPhysics] = ms(profile.phase(FramePhase::Physics));
       f.part_ms[kParticles] = ms(profile.phase(FramePhase::Particles));
-      int64_t controllers = 0;
-      for (size_t k : controller_kinds) controllers += profile.draw_ns_by_kind[k];
       f.part_ms[kLiquidRender] = ms(profile.liquid_render_ns);
-      f.part_ms[kCounting] = ms(std::max<int64_t>(0, controllers - profile.liquid_render_ns));
-      f.part_ms[kDrawing] = ms(profile.phase(FramePhase::Drawing)) - f.part_ms[kLiquidRender] - f.part_ms[kCounting];
+      f.part_ms[kCounting] = ms(profile.phase(FramePhase::Rules));
+      f.part_ms[kDrawing] = ms(profile.phase(FramePhase::Drawing)) - f.part_ms[kLiquidRender];
       run.frames.push_back(f);
       for (size_t k = 0; k < kind_ns.size(); ++k) kind_ns[k] += profile.draw_ns_by_kind[k];
       run.most_particles = std::max(run.most_particles, game.particles().count());
@@ -130,7 +120,7 @@ inline Run play(const std::string& room, const std::string& room_file, long fram
     }
     std::sort(run.draw_ms_by_kind.begin(), run.draw_ms_by_kind.end(),
               [](const auto& a, const auto& b) { return a.second > b.second; });
-    if (const auto* monitor = game.first_as<CompletionMonitor>("FPS_Measure_cntrl"))
+    if (const auto* monitor = game.first_as<CompletionMonitor>(kCompletionMonitorKind))
       run.won = monitor->level_completed == 1;
   }
   std::error_code ec;

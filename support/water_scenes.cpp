@@ -568,11 +568,39 @@ std::map<std::string, double> PourScene::figures() const {
   return {{"particles", ps.count()}, {"mean_speed", mean_speed()}};
 }
 
+DropScene::DropScene() {
+  tank(ground, FloatScene::kLeft, FloatScene::kRight, 200, FloatScene::kFloor);
+  block(FloatScene::kLeft, kSurface, FloatScene::kRight, FloatScene::kFloor);
+  ball = make_body(b2_dynamicBody, 640, kDropY);
+  b2CircleShape c;
+  c.m_radius = px_to_m(16);
+  b2FixtureDef fd;
+  fd.shape = &c;
+  fd.density = 0.2f;
+  fd.friction = 0.3f;
+  fd.restitution = 0.6f;
+  ball->CreateFixture(&fd);
+}
+
+void DropScene::drive() {
+  const float y = m_to_px(ball->GetPosition().y);
+  deepest = std::max(deepest, y);
+  // Once it has touched the water (its bottom at the surface), the highest it comes again.
+  if (deepest + 16 >= kSurface) highest_after = std::min(highest_after, y);
+}
+
+std::map<std::string, double> DropScene::figures() const {
+  // rise: how far above the surface it came back, over how far above it was dropped.
+  return {{"deepest_below_surface", deepest - kSurface},
+          {"rise", (kSurface - highest_after) / (kSurface - kDropY)},
+          {"y", m_to_px(ball->GetPosition().y)}};
+}
+
 // --- By name ---
 
 std::vector<std::string> scene_names() {
   return {"tray", "utube", "utube_fill", "column", "ramp", "float", "sink", "bob",
-          "paddle", "rocked", "throws", "fill", "dam", "pour"};
+          "drop", "paddle", "rocked", "throws", "fill", "dam", "pour"};
 }
 
 std::unique_ptr<WaterScene> make_scene(const std::string& name) {
@@ -584,6 +612,7 @@ std::unique_ptr<WaterScene> make_scene(const std::string& name) {
   if (name == "float") return std::make_unique<FloatScene>(0.5f);
   if (name == "sink") return std::make_unique<FloatScene>(2.f);
   if (name == "bob") return std::make_unique<BobScene>();
+  if (name == "drop") return std::make_unique<DropScene>();
   if (name == "paddle") return std::make_unique<ClosedBoxScene>(false);
   if (name == "rocked") return std::make_unique<ClosedBoxScene>(true);
   if (name == "throws") return std::make_unique<ThrowScene>();

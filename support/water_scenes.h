@@ -198,6 +198,21 @@ struct BobScene : FloatScene {
   std::vector<int> picture_frames() const override { return {1, 30, 60, 90, 180, 600}; }
 };
 
+// A light ball (radius 16, density 0.2, restitution 0.6: the props' light ball) dropped from
+// 300 px above the float scene's water. It plunges, comes up and bobs; it must never climb
+// higher than it was dropped from.
+struct DropScene : WaterScene {
+  DropScene();
+  std::map<std::string, double> figures() const override;
+  std::vector<int> picture_frames() const override { return {1, 40, 50, 60, 80, 120, 300}; }
+  b2Body* ball = nullptr;
+  static constexpr float kSurface = FloatScene::kFloor - 240, kDropY = kSurface - 300;
+  float deepest = 0;         // lowest y the ball reached
+  float highest_after = 1e9f;  // highest (smallest y) after it first touched the water
+ protected:
+  void drive() override;
+};
+
 // The scenes by name, in the order tools list them.
 std::vector<std::string> scene_names();
 // nullptr for an unknown name.

@@ -13,8 +13,8 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/game.h"
-#include "platform/headless.h"
 #include "shell/game_kinds.h"
+#include "support/game/headless.h"
 
 namespace dp::testing {
 

@@ -23,10 +23,10 @@
 #include <unistd.h>
 
 #include "platform/game.h"
-#include "platform/headless.h"
 #include "platform/particles/particle_system.h"
+#include "support/game/headless.h"
 #include "shell/game_kinds.h"
-#include "shell/hint_replay.h"
+#include "support/game/hint_replay.h"
 #include "shell/level_bar.h"
 
 using namespace dp;

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "../bench/liquid_frame.h"
+#include "support/liquid_frame.h"
 #include "platform/render/font.h"
 #include "platform/render/sprite_bank.h"
 

@@ -1,29 +1,102 @@
 #include "drawing/drawing_band.h"
 
-#include <array>
+#include <nlohmann/json.hpp>
 
 #include "platform/content.h"
+#include "platform/content_check.h"
 
 namespace dp {
 
-DrawingBands bands_for_room(std::string_view room) {
-  auto both = [](float lo, float hi) { return DrawingBands{lo, hi, lo, hi}; };
-  static constexpr std::array<std::string_view, 4> kLowBandRooms = {
-      "room_space_robot_09", "room_space_robot_10", "room_space_robot_18", "room_ice_planet_20"};
-  for (std::string_view r : kLowBandRooms)
-    if (room == r) return both(0, 400);
-  static constexpr std::array<std::string_view, 5> kMidBandRooms = {
-      "room_space_robot_12", "room_space_robot_13", "room_space_robot_14",
-      "room_space_robot_15", "room_space_robot_16"};
-  for (std::string_view r : kMidBandRooms)
-    if (room == r) return both(90, 640);
-  return both(0, 630);
+namespace {
+
+bool read_range(const nlohmann::json& j, float* lo, float* hi, std::string* why) {
+  if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) {
+    *why = "a band is [y_min, y_max], found " + j.dump();
+    return false;
+  }
+  *lo = j[0].get<float>();
+  *hi = j[1].get<float>();
+  if (!(*lo < *hi)) {
+    *why = "a band's y_min must be less than its y_max, found " + j.dump();
+    return false;
+  }
+  return true;
 }
 
-std::optional<BandOutlines> band_outlines_for_room(std::string_view room) {
-  if (room == "room_space_robot_21") return BandOutlines{160, 161, 162, 163};
-  if (room == "room_space_robot_20") return BandOutlines{158, 164, 165, 166};
-  return std::nullopt;
+}  // namespace
+
+bool read_drawing_band(const nlohmann::json& j, RoomDrawingBand* out, std::string* why) {
+  *out = {};
+  if (!j.is_object()) {
+    *why = "\"drawing_band\" is an object with \"y\" (and \"y1\") or \"outlines\"";
+    return false;
+  }
+  for (const auto& [key, value] : j.items()) {
+    if (key != "y" && key != "y1" && key != "outlines") {
+      *why = "\"drawing_band\" has no \"" + key + "\"; it takes \"y\", \"y1\" or \"outlines\"";
+      return false;
+    }
+  }
+  if (j.contains("outlines") && (j.contains("y") || j.contains("y1"))) {
+    *why = "\"drawing_band\" takes either fixed bands (\"y\", \"y1\") or \"outlines\", not both";
+    return false;
+  }
+  if (j.contains("y1") && !j.contains("y")) {
+    *why = "\"drawing_band\" gives a second band \"y1\" without the first, \"y\"";
+    return false;
+  }
+  if (j.contains("y")) {
+    DrawingBands& b = out->fixed;
+    if (!read_range(j["y"], &b.y_min, &b.y_max, why)) return false;
+    b.y_min1 = b.y_min;
+    b.y_max1 = b.y_max;
+    if (j.contains("y1") && !read_range(j["y1"], &b.y_min1, &b.y_max1, why)) return false;
+  }
+  if (j.contains("outlines")) {
+    const nlohmann::json& o = j["outlines"];
+    BandOutlines outlines;
+    const std::pair<const char*, std::string*> parts[] = {{"upper", &outlines.upper},
+                                                          {"lower", &outlines.lower},
+                                                          {"obstacle_top", &outlines.obstacle_top},
+                                                          {"obstacle_bottom", &outlines.obstacle_bottom}};
+    if (!o.is_object()) {
+      *why = "\"outlines\" names the paths \"upper\", \"lower\", \"obstacle_top\" and \"obstacle_bottom\"";
+      return false;
+    }
+    for (const auto& [name, into] : parts) {
+      if (!o.contains(name)) {
+        *why = std::string("\"outlines\" needs the path \"") + name + "\"";
+        return false;
+      }
+      if (!read_path_name(o[name], into, why)) {
+        *why = std::string("\"outlines\" \"") + name + "\": " + *why;
+        return false;
+      }
+    }
+    out->outlines = outlines;
+  }
+  return true;
+}
+
+RoomDrawingBand drawing_band_of(const RoomLayout& room) {
+  RoomDrawingBand band;
+  std::string why;
+  if (const nlohmann::json* j = room.fact(kDrawingBandKey)) read_drawing_band(*j, &band, &why);
+  return band;
+}
+
+void check_drawing_band(const RoomReview& review, const nlohmann::json& value, int line) {
+  RoomDrawingBand band;
+  std::string why;
+  if (!read_drawing_band(value, &band, &why)) {
+    review.fault(line, why);
+    return;
+  }
+  if (!band.outlines) return;
+  const BandOutlines& o = *band.outlines;
+  for (const std::string* p : {&o.upper, &o.lower, &o.obstacle_top, &o.obstacle_bottom})
+    if (!review.content.path(*p))
+      review.fault(line, "the drawing band's outline " + RoomReview::path_file(*p) + " is missing");
 }
 
 float outline_y_right_of(const Path* path, float x) {
@@ -41,8 +114,9 @@ DrawingBands bands_from_outlines(const Path* a, const Path* b, const Path* c, co
   return {ya, yc, yd, yb};
 }
 
-bool room_draws_band_edges(std::string_view room) {
-  return !band_outlines_for_room(room).has_value();
+DrawingBands bands_from_outlines(const Content& content, const BandOutlines& o, float x) {
+  return bands_from_outlines(content.path(o.upper), content.path(o.lower), content.path(o.obstacle_top),
+                             content.path(o.obstacle_bottom), x);
 }
 
 }  // namespace dp

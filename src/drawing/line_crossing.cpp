@@ -5,12 +5,15 @@
 
 #include "platform/entity.h"
 #include "platform/game.h"
+#include "platform/kind.h"
 
 namespace dp {
 
-CrossingCheck::CrossingCheck(const Game& game) {
-  for (int slot = 0; slot < kUncrossableKindCount; ++slot) {
-    for (const Entity* e : game.all(kUncrossableKinds[static_cast<size_t>(slot)])) {
+std::vector<const Kind*> uncrossable_kinds(const KindRegistry& kinds) { return kinds.tagged(kLineMayNotCrossTag); }
+
+CrossingCheck::CrossingCheck(const Game& game) : kinds_(uncrossable_kinds(game.kinds())) {
+  for (int slot = 0; slot < static_cast<int>(kinds_.size()); ++slot) {
+    for (const Entity* e : game.all(kinds_[static_cast<size_t>(slot)]->name)) {
       if (!e->alive()) continue;
       PreparedShape shape(*e);
       if (!shape.empty()) candidates_.push_back({e->id(), shape, slot});
@@ -38,14 +41,14 @@ int CrossingCheck::column_of(float x) const {
 }
 
 bool CrossingCheck::test(Vec2 a, Vec2 b, CrossingHits* hits) const {
-  hits->fill(kNoEntity);
+  if (hits) hits->assign(kinds_.size(), kNoEntity);
   if (candidates_.empty()) return false;
   const ScreenBox seg{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x),
                       std::max(a.y, b.y)};
   // Per kind, the index of the crossed candidate that came first; the columns are visited in
   // screen order, so a later find may still replace an earlier one of the same kind.
-  std::array<int, kUncrossableKindCount> first;
-  first.fill(-1);
+  std::vector<int>& first = first_;  // kept from call to call: no allocation per segment
+  first.assign(kinds_.size(), -1);
   const int from = column_of(seg.x0), to = column_of(seg.x1);
   for (int col = from; col <= to; ++col) {
     for (int i : columns_[static_cast<size_t>(col)]) {
@@ -59,10 +62,10 @@ bool CrossingCheck::test(Vec2 a, Vec2 b, CrossingHits* hits) const {
     }
   }
   bool any = false;
-  for (int slot = 0; slot < kUncrossableKindCount; ++slot) {
-    const int i = first[static_cast<size_t>(slot)];
+  for (size_t slot = 0; slot < kinds_.size(); ++slot) {
+    const int i = first[slot];
     if (i < 0) continue;
-    (*hits)[static_cast<size_t>(slot)] = candidates_[static_cast<size_t>(i)].id;
+    if (hits) (*hits)[slot] = candidates_[static_cast<size_t>(i)].id;
     any = true;
   }
   return any;

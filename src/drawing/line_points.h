@@ -3,8 +3,12 @@
 #pragma once
 
 #include "platform/entity.h"
+#include "platform/kind.h"
 
 namespace dp {
+
+DP_KIND_NAME(kLineAnchorKind, "point");
+DP_KIND_NAME(kLinePointKind, "phy_point");
 
 // `point`: created at the line's first point, hidden.
 class LineAnchor : public Entity {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "drawing/line_builder.h"
+#include "drawing/line_crossing.h"
 #include "drawing/line_points.h"
 #include "drawing/magnifier.h"
 #include "platform/audio.h"
@@ -22,110 +23,89 @@ constexpr float kLiveLineWidth = 4.f;
 }  // namespace
 
 LineRecorder* start_line_recorder(Game& game) {
-  auto* r = game.create_as<LineRecorder>("any_fixture_cntrl", 70, 70);
-  game.globals().fixture_100 = r ? r->id() : kNoEntity;
+  auto* r = game.create_as<LineRecorder>(kLineRecorderKind, 70, 70);
+  game.state<DrawnLine>().recorder = r ? r->id() : kNoEntity;
   return r;
 }
 
 void LineStarter::on_create() { start_line_recorder(game()); }
 
+DrawnLine& LineRecorder::line() const { return game().state<DrawnLine>(); }
+
 void LineRecorder::on_create() {
-  Globals& g = game().globals();
+  DrawnLine& l = line();
   one_time_sound = false;
-  Entity* t = game().create("target", 0, 0);
+  Entity* t = game().create(kPointerMarkerKind, 0, 0);
   itarget = t ? t->id() : kNoEntity;
-  g.enable_draw_line = 0;
+  l.enable_draw_line = false;
   set_timer(0, kSampleEveryFrames);
-  g.control_button_pressed = 0;
-  g.disable_draw = 0;
-  bands = bands_for_room(game().room_name());
-  crossing.fill(kNoEntity);
-  g.disable_phy_fixture = 0;
-  g.max_cnt = 0;
-  g.inst_id.fill(0);
-  g.pair_angle = 0;
-  next = 0;
-  point_x.fill(0);
-  point_y.fill(0);
+  game().input().release_control();
+  l.disable_draw = false;
+  room_band_ = drawing_band_of(game().room());
+  bands = room_band_.fixed;
+  l.disable_phy_fixture = false;
+  l.pair_angle = 0;
+  l.points.clear();
 }
 
-bool LineRecorder::point_present(int k) const { return LinePointArrays{point_x, point_y}.present(k); }
 
 // The timer runs from creation, not from the press: a press samples at once, and the next
 // sample comes at the next firing, however soon.
 void LineRecorder::on_timer(int timer) {
   if (timer != 0) return;
   set_timer(0, kSampleEveryFrames);
-  if (game().globals().enable_draw_line == 1) sample();
+  if (line().enable_draw_line) sample();
 }
 
 void LineRecorder::on_global_press(MouseButton b) {
   if (b != MouseButton::Left) return;
-  Globals& g = game().globals();
-  if (g.enable_draw_line == 0 && game().pointer(0).y < kDrawStartLimit) {
-    g.enable_draw_line = 1;
+  if (!line().enable_draw_line && game().pointer(0).y < kDrawStartLimit) {
+    line().enable_draw_line = true;
     sample();
   }
 }
 
 void LineRecorder::on_global_release(MouseButton b) {
-  if (b == MouseButton::Left) game().globals().enable_draw_line = 0;
+  if (b == MouseButton::Left) line().enable_draw_line = false;
 }
 
+void LineRecorder::add_point(Vec2 p) {
+  Entity* body = game().create(kLinePointKind, p.x, p.y);
+  if (body) body->set_physics(false);
+  line().points.push_back({p, body ? body->id() : kNoEntity});
+}
+
+// A press on a control (the go button, a button in the room) is not drawing: while one is
+// held the samples are ignored.
 void LineRecorder::sample() {
-  Globals& g = game().globals();
-  g.enable_draw_line = 1;
-  if (g.control_button_pressed == 1) return;
+  DrawnLine& l = line();
+  l.enable_draw_line = true;
+  if (game().input().on_control()) return;
   const Vec2 p = game().pointer(0);
-  if (auto outlines = band_outlines_for_room(game().room_name())) {
-    const Content& c = game().content();
-    bands = bands_from_outlines(c.path(outlines->a), c.path(outlines->b), c.path(outlines->c),
-                                c.path(outlines->d), p.x);
+  if (room_band_.outlines) bands = bands_from_outlines(game().content(), *room_band_.outlines, p.x);
+  if (l.fixture_done || l.disable_phy_fixture) return;
+  if (!bands.contains(p.y)) return;
+  if (l.points.empty()) {
+    add_point(p);
+    game().create(kLineAnchorKind, p.x, p.y);
+  } else if (l.point_count() < kMaxLinePoints) {
+    const Vec2 last = l.points.back().at;
+    const float dx = p.x - last.x, dy = p.y - last.y;
+    if (std::sqrt(dx * dx + dy * dy) > kMinPointSpacing) add_point(p);
   }
-  if (g.fixture_done != 0 || g.disable_phy_fixture != 0) return;
-  if (bands.contains(p.y)) {
-    if (next == 0) {
-      point_x[0] = p.x;
-      point_y[0] = p.y;
-      next = 1;
-      Entity* body = game().create("phy_point", p.x, p.y);
-      if (body) body->set_physics(false);
-      g.inst_id[1] = body ? body->id() : 0;
-      game().create("point", p.x, p.y);
-    } else if (next < kMaxLinePoints) {
-      const Vec2 last = point(next - 1);
-      const float dx = p.x - last.x, dy = p.y - last.y;
-      if (std::sqrt(dx * dx + dy * dy) > kMinPointSpacing) {
-        point_x[static_cast<size_t>(next)] = p.x;
-        point_y[static_cast<size_t>(next)] = p.y;
-        ++next;
-        Entity* body = game().create("phy_point", p.x, p.y);
-        if (body) body->set_physics(false);
-        g.inst_id[static_cast<size_t>(next)] = body ? body->id() : 0;
-      }
-    }
-  }
-  g.max_cnt = next;
 }
 
+// The body stays where it is, inert and red, as a mark of the forbidden place until reset.
 void LineRecorder::take_back_newest_point() {
-  Globals& g = game().globals();
-  const size_t newest = static_cast<size_t>(next - 1);
-  point_x[newest] = 0;
-  point_y[newest] = 0;
-  // The body stays where it is, inert and red, as a mark of the forbidden place until reset.
-  if (auto* body = game().find_as<LinePoint>(g.inst_id[static_cast<size_t>(next)]))
-    body->mark_rejected();
-  g.inst_id[static_cast<size_t>(next)] = 0;
-  --next;
-  g.max_cnt = next;
+  DrawnLine& l = line();
+  if (auto* body = game().find_as<LinePoint>(l.points.back().body)) body->mark_rejected();
+  l.points.pop_back();
 }
 
 void LineRecorder::disable_line() {
-  Globals& g = game().globals();
-  g.disable_phy_fixture = 1;
-  if (auto* go = game().first_as<GoButton>("phy_fixture_create")) go->one_time_only = 1;
-  for (Entity* e : game().all("phy_point"))
+  line().disable_phy_fixture = true;
+  if (auto* go = game().first_as<GoButton>(kGoButtonKind)) go->one_time_only = 1;
+  for (Entity* e : game().all(kLinePointKind))
     if (auto* p = dynamic_cast<LinePoint*>(e)) p->mark_rejected();
 }
 
@@ -133,14 +113,12 @@ void LineRecorder::disable_line() {
 // something has come to cross disables the whole line.
 void LineRecorder::check_crossings() {
   const CrossingCheck check(game());
-  if (check.candidate_count() == 0) {
-    crossing.fill(kNoEntity);
-    return;
-  }
-  for (int k = 0; k < kLinePointSlots - 1; ++k) {
-    if (!segment_present(k)) continue;
-    if (!check.test(point(k), point(k + 1), &crossing)) continue;
-    if (k + 1 == game().globals().max_cnt - 1) {
+  if (check.candidate_count() == 0) return;
+  const DrawnLine& l = line();
+  for (int k = 0; k + 1 < l.point_count(); ++k) {
+    if (!l.segment_present(k)) continue;
+    if (!check.test(l.points[static_cast<size_t>(k)].at, l.points[static_cast<size_t>(k) + 1].at)) continue;
+    if (k + 1 == l.point_count() - 1) {
       take_back_newest_point();
     } else {
       disable_line();
@@ -151,36 +129,35 @@ void LineRecorder::check_crossings() {
 // The frame's bookkeeping, once per frame after every body has moved and before anything is
 // drawn: the disable sound, the magnifier, the pointer marker and the crossing test.
 void LineRecorder::on_end_step() {
-  Globals& g = game().globals();
-  if (g.disable_phy_fixture == 1 && !one_time_sound) {
+  const DrawnLine& l = line();
+  if (l.disable_phy_fixture && !one_time_sound) {
     game().audio().play("sound_booze");  // heard even with the sound switched off
     one_time_sound = true;
   }
   steer_magnifier(game());
   const Vec2 p = game().pointer(0);
-  if (g.enable_draw_line == 1 && p.y < kDrawStartLimit) {
+  if (l.enable_draw_line && p.y < kDrawStartLimit) {
     if (Entity* t = game().find(itarget)) t->move_to(p);
   }
-  if (g.disable_draw == 0 && g.fixture_done == 0) check_crossings();
+  if (!l.disable_draw && !l.fixture_done) check_crossings();
 }
 
 void LineRecorder::draw_line_segments() const {
-  const Globals& g = game().globals();
+  const DrawnLine& l = line();
   Renderer& r = game().render();
-  if (g.fixture_done == 0) {
-    if (g.disable_phy_fixture != 0) return;
-    for (int k = 0; k < kLinePointSlots - 1; ++k) {
-      if (!segment_present(k)) continue;
-      r.draw_line(point_x[static_cast<size_t>(k)], point_y[static_cast<size_t>(k)],
-                  point_x[static_cast<size_t>(k) + 1], point_y[static_cast<size_t>(k) + 1],
-                  kDrawnLineWidth, kLineYellow);
+  if (!l.fixture_done) {
+    if (l.disable_phy_fixture) return;
+    for (int k = 0; k + 1 < l.point_count(); ++k) {
+      if (!l.segment_present(k)) continue;
+      const Vec2 a = l.points[static_cast<size_t>(k)].at, b = l.points[static_cast<size_t>(k) + 1].at;
+      r.draw_line(a.x, a.y, b.x, b.y, kDrawnLineWidth, kLineYellow);
     }
     return;
   }
   // Live: follow the point bodies wherever the body has gone.
-  for (int k = 1; k < g.max_cnt && k + 1 < kLinePointSlots; ++k) {
-    const Entity* a = game().find(g.inst_id[static_cast<size_t>(k)]);
-    const Entity* b = game().find(g.inst_id[static_cast<size_t>(k) + 1]);
+  for (int k = 1; k < l.point_count(); ++k) {
+    const Entity* a = game().find(l.points[static_cast<size_t>(k) - 1].body);
+    const Entity* b = game().find(l.points[static_cast<size_t>(k)].body);
     if (!a || !b) continue;
     r.draw_line(a->x(), a->y(), b->x(), b->y(), kLiveLineWidth, kLiveRed);
   }
@@ -200,9 +177,9 @@ void LineRecorder::draw_band_edges() const {
 
 void LineRecorder::on_draw(int view) {
   if (view != 0) return;
-  if (game().globals().disable_draw != 0) return;
+  if (line().disable_draw) return;
   draw_line_segments();
-  if (room_draws_band_edges(game().room_name())) draw_band_edges();
+  if (room_band_.draws_edges()) draw_band_edges();
 }
 
 }  // namespace dp

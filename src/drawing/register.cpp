@@ -1,5 +1,9 @@
 #include "drawing/register.h"
 
+#include <array>
+
+#include "drawing/drawing_band.h"
+#include "drawing/drawn_line.h"
 #include "drawing/line_builder.h"
 #include "drawing/line_points.h"
 #include "drawing/line_recorder.h"
@@ -9,18 +13,32 @@
 
 namespace dp {
 
+namespace {
+
+template <class T>
+constexpr EntityFactory make = make_entity<T>;
+
+// Every kind of this folder.
+constexpr std::array kDrawingKinds{
+    KindEntry{kLineStarterKind, make<LineStarter>},
+    KindEntry{kLineRecorderKind, make<LineRecorder>},
+    KindEntry{kLineAnchorKind, make<LineAnchor>},
+    KindEntry{kLinePointKind, make<LinePoint>},
+    KindEntry{kPointerMarkerKind, nullptr},
+    KindEntry{kGoButtonKind, make<GoButton>},
+    KindEntry{kResetButtonKind, make<ResetButton>},
+    KindEntry{kStartButtonKind, make<StartButton>},
+    KindEntry{kRopeLineKind, make<RopeLine>},
+    KindEntry{kRopeBuildButtonKind, make<RopeBuildButton>},
+    KindEntry{kWallEraserKind, make<WallEraser>},
+};
+
+}  // namespace
+
 void register_drawing_kinds(KindRegistry& kinds) {
-  kinds.add_class<LineStarter>("fixture_from_mouse_cntrl");
-  kinds.add_class<LineRecorder>("any_fixture_cntrl");
-  kinds.add_class<LineAnchor>("point");
-  kinds.add_class<LinePoint>("phy_point");
-  kinds.add("target");
-  kinds.add_class<GoButton>("phy_fixture_create");
-  kinds.add_class<ResetButton>("phy_fixture_destroy");
-  kinds.add_class<StartButton>("start");
-  kinds.add_class<RopeLine>(kRopeLineKind);
-  kinds.add_class<RopeBuildButton>(kRopeBuildButtonKind);
-  kinds.add_class<WallEraser>(kWallEraserKind);
+  kinds.add_all(kDrawingKinds);
+  kinds.add_room_key(kDrawingBandKey, check_drawing_band);
+  kinds.add_game_state<DrawnLine>();
 }
 
 }  // namespace dp

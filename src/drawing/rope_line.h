@@ -1,25 +1,26 @@
 // The rope line: a click-by-click drawn line for the rope test room. Every press below y 180
-// adds one point (more than 10 px from the last), the build button turns the points into a
-// light body, and the room shows the physics world's outlines with live read-outs.
+// adds one point (more than 10 px from the last) to the game's drawn line, the build button
+// turns the points into a light body, and the room shows the physics world's outlines with
+// live read-outs.
 #pragma once
-#include <array>
 
 #include "platform/entity.h"
-#include "platform/globals.h"
+#include "platform/kind.h"
 
 namespace dp {
 
-inline constexpr const char* kRopeLineKind = "roap_cntrl";
-inline constexpr const char* kRopeBuildButtonKind = "create_roap";
+class DrawnLine;
+
+DP_KIND_NAME(kRopeLineKind, "roap_cntrl");
+DP_KIND_NAME(kRopeBuildButtonKind, "create_roap");
 
 // Presses at or above this y add no point (the build button stands up there).
 inline constexpr float kRopePointTopLimit = 180;
 inline constexpr float kRopePointSpacing = 10;  // px; a press this close to the last adds nothing
 // Points 0 to 100 are drawn and built, point bodies 0 to 99 welded.
 inline constexpr int kRopeBuiltSegments = 100;
-// The point arrays hold 201 entries: at most 200 points are kept, so every point body has its
-// slot in the game-wide inst_id.
-inline constexpr int kRopeMaxPoints = kLinePointSlots - 1;
+// A rope keeps at most 200 points.
+inline constexpr int kRopeMaxPoints = 200;
 
 // `roap_cntrl`.
 class RopeLine : public Entity {
@@ -30,15 +31,13 @@ class RopeLine : public Entity {
 
   // Adds a point at p if it qualifies (below y 180, far enough from the last point).
   void add_point(Vec2 p);
-  bool point_present(int k) const;
-  Vec2 point(int k) const { return {point_x[static_cast<size_t>(k)], point_y[static_cast<size_t>(k)]}; }
+  // Point k as it is drawn: (0, 0) past the last one.
+  Vec2 point(int k) const;
 
-  std::array<float, kLinePointSlots> point_x{};
-  std::array<float, kLinePointSlots> point_y{};
-  int next = 0;
   Vec2 last_pointer;  // where the pointer was at the last drawing pass
 
  private:
+  DrawnLine& line() const;
   void draw_read_outs() const;
   void draw_points() const;
   void draw_live_line() const;

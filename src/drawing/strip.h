@@ -18,8 +18,7 @@ inline constexpr float kStripWidth = 4.f;  // pixels
 struct Strip {
   // The outline in the order it is built, the fifth point repeating the first corner.
   std::array<Vec2, 5> outline;
-  // arctan(|dy| / |dx|) in radians after the zero replacement (the builders keep it in
-  // the game-wide pair_angle).
+  // arctan(|dy| / |dx|) in radians after the zero replacement.
   double angle = 0;
 };
 

@@ -1,6 +1,8 @@
 #include "drawing/wall_eraser.h"
 
 #include "drawing/drawing_band.h"
+#include "drawing/drawn_line.h"
+#include "drawing/line_recorder.h"
 #include "drawing/magnifier.h"
 #include "mechanisms/walls.h"
 #include "platform/game.h"
@@ -12,19 +14,19 @@ constexpr Vec2 kPinOffset{16, 16};  // a removable wall's pin from its origin
 }  // namespace
 
 void WallEraser::on_create() {
-  Entity* t = game().create("target", 0, 0);
+  Entity* t = game().create(kPointerMarkerKind, 0, 0);
   itarget = t ? t->id() : kNoEntity;
-  game().globals().remove_enable = 0;
+  game().state<DrawnLine>().remove_enable = false;
 }
 
 void WallEraser::on_global_press(MouseButton b) {
   if (b != MouseButton::Left) return;
-  Globals& g = game().globals();
-  if (g.remove_enable == 0 && game().pointer(0).y < kDrawStartLimit) g.remove_enable = 1;
+  DrawnLine& line = game().state<DrawnLine>();
+  if (!line.remove_enable && game().pointer(0).y < kDrawStartLimit) line.remove_enable = true;
 }
 
 void WallEraser::on_global_release(MouseButton b) {
-  if (b == MouseButton::Left) game().globals().remove_enable = 0;
+  if (b == MouseButton::Left) game().state<DrawnLine>().remove_enable = false;
 }
 
 // The wall under the pointer goes, and with it the pin found at its pin's place.
@@ -38,7 +40,7 @@ void WallEraser::wipe_under_pointer() {
 
 void WallEraser::on_end_step() {
   steer_magnifier(game());
-  if (game().globals().remove_enable != 1) return;
+  if (!game().state<DrawnLine>().remove_enable) return;
   const Vec2 p = game().pointer(0);
   if (p.y < kDrawStartLimit) {
     if (Entity* t = game().find(itarget)) t->move_to(p);

@@ -3,12 +3,13 @@
 #pragma once
 
 #include "platform/entity.h"
+#include "platform/kind.h"
 
 namespace dp {
 
-inline constexpr const char* kWallEraserKind = "remove_by_mouse_cntrl";
+DP_KIND_NAME(kWallEraserKind, "remove_by_mouse_cntrl");
 
-// `remove_by_mouse_cntrl`. The game-wide `remove_enable` is 1 while it is armed.
+// `remove_by_mouse_cntrl`. The drawn line's `remove_enable` is on while it is armed.
 class WallEraser : public Entity {
  public:
   void on_create() override;

@@ -1,7 +1,6 @@
 #include "liquid/catch_box.h"
 
 #include "platform/game.h"
-#include "platform/kind.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/sprite.h"
 #include "platform/render/sprite_bank.h"
@@ -42,20 +41,14 @@ int hold_wall_to_box(Game& game, const Entity& box, const Entity& wall, Vec2 anc
   return game.physics().create_prismatic_joint(d);
 }
 
-bool in_counting_zone(const Game& game, Vec2 p) {
-  for (const Entity* z : game.all("rect_move"))
-    if (z->hit_point(p)) return true;
-  return false;
-}
-
 // Side walls at (x - w/2 - h/2 + 5, y + h/2) and (x + w/2 + h/2 - 5, y + h/2), w x h the box's
 // own picture: each stands on the box's lower edge and overlaps its end by 5 px.
 void CatchBox::on_create() {
   lists = BlowLists::collect(game());
   const Vec2 size = sprite_size(*this);
   const float w = size.x, h = size.y;
-  Entity* left = create_side_wall(game(), "liquid_small_box_parts", {x() - w / 2 - h / 2 + 5, y() + h / 2});
-  Entity* right = create_side_wall(game(), "liquid_small_box_parts", {x() + w / 2 + h / 2 - 5, y() + h / 2});
+  Entity* left = create_side_wall(game(), kCatchBoxWallKind, {x() - w / 2 - h / 2 + 5, y() + h / 2});
+  Entity* right = create_side_wall(game(), kCatchBoxWallKind, {x() + w / 2 + h / 2 - 5, y() + h / 2});
   if (left) {
     i1 = left->id();
     jpr1 = hold_wall_to_box(game(), *this, *left, pos());
@@ -64,14 +57,14 @@ void CatchBox::on_create() {
     i2 = right->id();
     jpr2 = hold_wall_to_box(game(), *this, *right, pos());
   }
-  game().create("rect_move", x(), y());
+  game().create(kCountingZoneKind, x(), y());
 }
 
 void CatchBox::on_end_step() {
   // The zone turns with the box about the box's position; physics rotations count clockwise,
   // picture angles counter-clockwise.
   const float angle = -physics_rotation();
-  for (Entity* zone : game().all("rect_move")) {
+  for (Entity* zone : game().all(kCountingZoneKind)) {
     zone->move_to(pos());
     zone->set_angle(angle);
   }
@@ -89,8 +82,8 @@ void LargeBox::on_create() {
   const float w = size.x, h = size.y;
   const Sprite* part = game().sprites().find("spr_wooden_box_parts");
   const float w1 = part ? static_cast<float>(part->width) : 0.f;
-  Entity* left = create_side_wall(game(), "liquid_box_parts", {x() - w / 2 - h / 2 + 10, y() - w1 / 2 + h / 2});
-  Entity* right = create_side_wall(game(), "liquid_box_parts", {x() + w / 2 + h / 2 - 10, y() - w1 / 2 + h / 2});
+  Entity* left = create_side_wall(game(), kLargeBoxWallKind, {x() - w / 2 - h / 2 + 10, y() - w1 / 2 + h / 2});
+  Entity* right = create_side_wall(game(), kLargeBoxWallKind, {x() + w / 2 + h / 2 - 10, y() - w1 / 2 + h / 2});
   if (left) {
     i1 = left->id();
     jpr1 = hold_wall_to_box(game(), *this, *left, pos());
@@ -103,7 +96,7 @@ void LargeBox::on_create() {
 
 void OpeningWall::on_press(MouseButton b) {
   if (b != MouseButton::Left) return;
-  for (Entity* e : game().all("liquid_box_base")) {
+  for (Entity* e : game().all(kLargeBoxKind)) {
     auto* box = dynamic_cast<LargeBox*>(e);
     if (!box) continue;
     const bool right = box->i2 == id();
@@ -112,26 +105,14 @@ void OpeningWall::on_press(MouseButton b) {
     const Vec2 hole_at{wall_at.x, wall_at.y + kHoleDrop};
     Game& g = game();
     destroy();
-    Entity* hole = create_side_wall(g, right ? "water_hole2" : "water_hole1", hole_at);
+    Entity* hole = create_side_wall(g, right ? kRightHoleKind : kLeftHoleKind, hole_at);
     if (hole) hold_wall_to_box(g, *box, *hole, wall_at);
     return;
   }
 }
 
 void BathPart::on_create() {
-  pin_to("pin1", pos(), {x() - kBathAnchor, y()}, {x() + kBathAnchor, y()});
-}
-
-void register_container_kinds(KindRegistry& kinds) {
-  kinds.add_class<CatchBox>("liquid_small_box_base");
-  kinds.add_class<CatchBoxWall>("liquid_small_box_parts");
-  kinds.add("rect_move");
-  kinds.add_class<LargeBox>("liquid_box_base");
-  kinds.add_class<OpeningWall>("liquid_wall_const");
-  kinds.add("liquid_box_parts", "liquid_wall_const");
-  kinds.add("water_hole1");
-  kinds.add("water_hole2");
-  kinds.add_class<BathPart>("bath_part");
+  pin_to(kPin1Kind, pos(), {x() - kBathAnchor, y()}, {x() + kBathAnchor, y()});
 }
 
 }  // namespace dp

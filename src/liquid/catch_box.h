@@ -4,12 +4,22 @@
 #include "mechanisms/blow_walls.h"
 #include "mechanisms/walls.h"
 #include "platform/entity.h"
+#include "platform/kind.h"
 #include "platform/physics/physics_joints.h"
 
 namespace dp {
 
 class Game;
-class KindRegistry;
+
+DP_KIND_NAME(kCatchBoxKind, "liquid_small_box_base");
+DP_KIND_NAME(kCatchBoxWallKind, "liquid_small_box_parts");
+DP_KIND_NAME(kCountingZoneKind, "rect_move");  // the catch box's counting zone, a hidden picture
+DP_KIND_NAME(kLargeBoxKind, "liquid_box_base");
+DP_KIND_NAME(kOpeningWallKind, "liquid_wall_const");
+DP_KIND_NAME(kLargeBoxWallKind, "liquid_box_parts");
+DP_KIND_NAME(kLeftHoleKind, "water_hole1");
+DP_KIND_NAME(kRightHoleKind, "water_hole2");
+DP_KIND_NAME(kBathPartKind, "bath_part");
 
 // `liquid_small_box_base`: the box the liquid must be steered into. Its two side walls are held
 // to it by prismatic joints of zero travel, so the three bodies move as one vessel; the
@@ -61,21 +71,5 @@ class BathPart : public PinnedWall {
 // straight up, translation limits 0 to 0 switched on, no motor, no collision between the two.
 int hold_wall_to_box(Game& game, const Entity& box, const Entity& wall, Vec2 anchor);
 
-// Whether a point lies inside any counting zone (`rect_move`) of the room.
-bool in_counting_zone(const Game& game, Vec2 p);
-
-// The catch box count of one particle: a particle found inside with flag 0 adds one and sets
-// the flag, one found outside with flag 1 takes one off and clears it.
-inline void count_particle(bool inside, uint8_t& flag, int& cnt) {
-  if (inside && flag == 0) {
-    flag = 1;
-    ++cnt;
-  } else if (!inside && flag == 1) {
-    flag = 0;
-    --cnt;
-  }
-}
-
-void register_container_kinds(KindRegistry& kinds);
 
 }  // namespace dp

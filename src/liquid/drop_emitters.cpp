@@ -1,16 +1,12 @@
 #include "liquid/drop_emitters.h"
 
-#include <memory>
-
 #include <nlohmann/json.hpp>
 
-#include "liquid/catch_box.h"
+#include "liquid/catch_zone.h"
 #include "liquid/render_configs.h"
+#include "liquid/room_liquid.h"
 #include "platform/game.h"
-#include "platform/kind.h"
 #include "platform/particles/particle_system.h"
-#include "platform/render/renderer.h"
-#include "platform/render/sprite_bank.h"
 
 namespace dp {
 
@@ -18,9 +14,11 @@ namespace {
 constexpr Vec2 kCaveDropVelocity{-0.5f, 300};
 }
 
-void DropEmitter::set_up(const char* kind, const LiquidSettings& s, int first_drop_after) {
-  settings_ = s;
-  renderer_ = std::make_unique<LiquidRenderer>(*liquid_render_config_of(kind, game().room_name()));
+void DropEmitter::set_up(const char* kind, int first_drop_after) {
+  settings_ = *liquid_settings_of(kind);
+  LiquidRenderConfig config = *liquid_render_config_of(kind);
+  apply_room_liquid(game().room(), &settings_, &config);
+  renderer_ = std::make_unique<LiquidRenderer>(config);
   renderer_->create_canvases(game().render());
   apply_liquid_settings(game().particles(), settings_);
   set_timer(kFirstGeyserTimer, first_drop_after);
@@ -54,55 +52,48 @@ void DropEmitter::on_timer(int timer) {
   }
 }
 
-// The per-particle source reads every drop back once a frame; counting, where it is wanted,
-// happens in the same loop, after the read and before the blob is drawn.
-void DropEmitter::render_liquid(bool count_catch_box) {
-  Game& g = game();
-  std::vector<Entity*> zones;
-  const bool counting = count_catch_box && g.count("liquid_small_box_base") > 0;
-  if (counting) zones = g.all("rect_move");
-  ParticleVisitor visit;
-  if (counting) {
-    visit = [&](int i, const ParticleReadBack& p) {
-      bool inside = false;
-      for (const Entity* z : zones) inside = inside || z->hit_point({p.x, p.y});
-      count_particle(inside, list.color_id[static_cast<size_t>(i)], cnt);
-      return 0;
-    };
-  }
-  renderer_->render(liquid_scene(g, &list, std::move(visit)));
-}
-
 void DropEmitter::report_state(nlohmann::json& state) const {
   state["liquid"].push_back({{"kind", kind().name}, {"cnt", cnt}, {"iCnt", list.iCnt()}});
 }
 
+// The two geysers of a room are the first two mouths: each has a timer of its own.
 void GeyserEmitter::apply_room(const GeyserRoom& r, int first_category) {
-  geyser_force = r.geyser_force;
-  geyser_angle = r.geyser_angle;
-  geyser_angle1 = r.geyser_angle1;
   geyser_enable = r.spouting ? 1 : 0;
   period = r.period;
-  max_water_drops = kMaxWaterDrops;
-  mouths = {Mouth{r.mouth, {geyser_angle, geyser_force}, first_category}};
-  if (r.second_geyser) mouths.push_back(Mouth{kSecondMouth, {geyser_angle1, geyser_force}, 1});
+  max_water_drops = r.max_drops;
+  mouths.clear();
+  for (size_t i = 0; i < r.mouths.size() && i < 2; ++i)
+    mouths.push_back(Mouth{r.mouths[i].at, r.mouths[i].velocity, i == 0 ? first_category : 1});
 }
 
 void GeyserDrops::on_create() {
-  apply_room(geyser_room(game().room_name()), 1);
-  set_up("gayser_drop_cntrl", *liquid_settings_of("gayser_drop_cntrl"), interval);
+  apply_room(geyser_room_of(game().room()), 1);
+  set_up(kGeyserDropsKind, interval);
+}
+
+void GeyserDrops::on_rules() { count_frame(game().frame()); }
+
+void GeyserDrops::count_now() {
+  const CatchZone zone(game());
+  if (!zone.counting()) return;
+  const particles::ParticleSystem& world = game().particles();
+  const int n = list.iCnt();
+  for (int i = 0; i < n; ++i) {
+    const ParticleReadBack p = list.read(world, i);
+    zone.count({p.x, p.y}, list.color_id[static_cast<size_t>(i)], cnt);
+  }
 }
 
 void GeyserDrops::on_draw(int view) {
   if (!renderer_->runs_in_view(view)) return;
-  render_liquid(true);
+  renderer_->render(liquid_scene(game(), &list));
 }
 
 void GeyserWindDrops::on_create() {
-  const GeyserRoom r = geyser_wind_room(game().room_name());
+  const GeyserRoom r = geyser_room_of(game().room());
   // The first geyser's drops are of category 2, the second's of category 1.
   apply_room(r, 2);
-  set_up("gayser_drop_plus_wind_cntrl", *liquid_settings_of("gayser_drop_plus_wind_cntrl"), interval);
+  set_up(kGeyserWindDropsKind, interval);
   if (r.fan) {
     fan_enable = 1;
     set_timer(kWindTimer, 2);
@@ -117,19 +108,12 @@ void GeyserWindDrops::on_draw(int view) {
 void CaveDrops::on_create() {
   interval = interval_;
   mouths = {Mouth{mouth_, kCaveDropVelocity, 1}};
-  set_up(kind_, *liquid_settings_of(kind_), interval_);
+  set_up(kind_, interval_);
 }
 
 void CaveDrops::on_draw(int view) {
   if (!renderer_->runs_in_view(view)) return;
-  render_liquid(false);
-}
-
-void register_drop_emitter_kinds(KindRegistry& kinds) {
-  kinds.add_class<GeyserDrops>("gayser_drop_cntrl");
-  kinds.add_class<GeyserWindDrops>("gayser_drop_plus_wind_cntrl");
-  kinds.add("cave_drop_cntrl", {}, [] { return std::make_unique<CaveDrops>("cave_drop_cntrl", Vec2{555, 236}, 4); });
-  kinds.add("cave_well_cntrl", {}, [] { return std::make_unique<CaveDrops>("cave_well_cntrl", Vec2{560, 250}, 3); });
+  renderer_->render(liquid_scene(game(), &list));
 }
 
 }  // namespace dp

@@ -1,23 +1,30 @@
 // Drop emitters: liquid that arrives as a stream of single drops shot from a fixed mouth at a
 // fixed velocity, a few frames apart. A geyser spouts upward, a tap pours down, a cave drips.
+// The geysers and taps take their mouths, rhythm and limit from the room's "geyser"
+// (liquid/geyser_room.h); the cave drips are the same everywhere.
 //
-// Every member stops its stream once it has released more than 1000 drops: the drop that makes
-// the count 1001 is the last, since the emission timer is armed again only while the count is
-// at most 1000. A geyser that rests and starts again re-arms its timer once, so each later
-// switch to spouting still gives one drop per geyser.
+// Every member stops its stream once it has released more than its limit of drops (1000): the
+// drop that makes the count 1001 is the last, since the emission timer is armed again only
+// while the count is at most the limit. A geyser that rests and starts again re-arms its timer
+// once, so each later switch to spouting still gives one drop per geyser.
 #pragma once
+#include <memory>
 #include <vector>
 
-#include "liquid/geyser_rooms.h"
+#include "liquid/geyser_room.h"
 #include "liquid/liquid_count.h"
 #include "liquid/liquid_renderer.h"
 #include "liquid/particle_list.h"
 #include "liquid/particle_settings.h"
 #include "platform/entity.h"
+#include "platform/kind.h"
 
 namespace dp {
 
-inline constexpr int kMaxWaterDrops = 1000;
+DP_KIND_NAME(kGeyserDropsKind, "gayser_drop_cntrl");
+DP_KIND_NAME(kGeyserWindDropsKind, "gayser_drop_plus_wind_cntrl");
+DP_KIND_NAME(kCaveDropKind, "cave_drop_cntrl");
+DP_KIND_NAME(kCaveWellKind, "cave_well_cntrl");
 
 // The timers of an emitter.
 inline constexpr int kFirstGeyserTimer = 0;
@@ -49,21 +56,19 @@ class DropEmitter : public Entity, public LiquidCount {
 
  protected:
   // Set-up shared by the members: canvases, then the settings record, then the first timers.
-  void set_up(const char* kind, const LiquidSettings& s, int first_drop_after);
+  void set_up(const char* kind, int first_drop_after);
   void emit(size_t mouth);
-  void render_liquid(bool count_catch_box);
+  // Members that do not count leave their count at 0.
+  void count_now() override {}
 
   LiquidSettings settings_;
   std::unique_ptr<LiquidRenderer> renderer_;
 };
 
-// The geyser members: a room's settings, its mouths and its rhythm.
+// The geyser members: the room's mouths, rhythm and limit.
 class GeyserEmitter : public DropEmitter {
- public:
-  float geyser_force = -300, geyser_angle = 0, geyser_angle1 = 0;
-
  protected:
-  // Takes the room's settings; the first geyser's drops get `first_category`, the second's 1.
+  // Takes the room's geysers; the first geyser's drops get `first_category`, the others 1.
   void apply_room(const GeyserRoom& r, int first_category);
 };
 
@@ -71,7 +76,11 @@ class GeyserEmitter : public DropEmitter {
 class GeyserDrops : public GeyserEmitter {
  public:
   void on_create() override;
+  void on_rules() override;
   void on_draw(int view) override;
+
+ protected:
+  void count_now() override;
 };
 
 // `gayser_drop_plus_wind_cntrl`: the geysers of the rover rooms; not counted. In the rooms
@@ -86,9 +95,11 @@ class GeyserWindDrops : public GeyserEmitter {
 // `cave_drop_cntrl` and `cave_well_cntrl`: a steady drip, always on.
 class CaveDrops : public DropEmitter {
  public:
-  CaveDrops(const char* kind, Vec2 mouth, int interval) : kind_(kind), mouth_(mouth), interval_(interval) {}
   void on_create() override;
   void on_draw(int view) override;
+
+ protected:
+  CaveDrops(const char* kind, Vec2 mouth, int interval) : kind_(kind), mouth_(mouth), interval_(interval) {}
 
  private:
   const char* kind_;
@@ -96,7 +107,14 @@ class CaveDrops : public DropEmitter {
   int interval_;
 };
 
-class KindRegistry;
-void register_drop_emitter_kinds(KindRegistry& kinds);
+class CaveDrip : public CaveDrops {
+ public:
+  CaveDrip() : CaveDrops(kCaveDropKind, {555, 236}, 4) {}
+};
+
+class CaveWell : public CaveDrops {
+ public:
+  CaveWell() : CaveDrops(kCaveWellKind, {560, 250}, 3) {}
+};
 
 }  // namespace dp

@@ -56,20 +56,9 @@ constexpr std::array<Row, 24> kRows{{
     {"water_cntrl_surf_max", 1024, S::WholeSet, Sh::Colour, H::Rim, colors::aqua, 0.2f, V::All},
 }};
 
-constexpr std::array<std::string_view, 5> kWideGeyserRooms{
-    "room_geyser_planet_02", "room_geyser_planet_03", "room_geyser_planet_14",
-    "room_geyser_planet_15", "room_geyser_planet_16"};
-
 }  // namespace
 
-bool geyser_room_is_wide(std::string_view room) {
-  for (std::string_view r : kWideGeyserRooms)
-    if (r == room) return true;
-  return false;
-}
-
-std::optional<LiquidRenderConfig> liquid_render_config_of(std::string_view controller,
-                                                          std::string_view room) {
+std::optional<LiquidRenderConfig> liquid_render_config_of(std::string_view controller) {
   for (const Row& row : kRows) {
     if (row.controller != controller) continue;
     LiquidRenderConfig c;
@@ -81,7 +70,6 @@ std::optional<LiquidRenderConfig> liquid_render_config_of(std::string_view contr
     c.layers = {LiquidLayer{{1}, row.tint, row.alpha}};
     if (auto s = liquid_settings_of(controller)) c.flags = s->flags;
 
-    if (controller == "gayser_drop_cntrl" && geyser_room_is_wide(room)) c.canvas_w = 2048;
     if (controller == "gayser_drop_plus_wind_cntrl") c.layers[0].categories = {1, 2};
     if (controller == "rock_border_water_part_2048_cntrl") c.sharpen_window = 1024;
     if (controller == "group_cntrl") {

@@ -1,8 +1,5 @@
 #include "mechanisms/auto_walls.h"
 
-#include <array>
-#include <string_view>
-
 #include "platform/game.h"
 #include "platform/physics/physics_world.h"
 
@@ -20,17 +17,6 @@ constexpr float kLoopHorizontalForce = 50000;
 constexpr TrackLayout kShiftAutoTrack{PinPlace::Bottom, kHorizontalAxis, kTrackLimit, kHorizontalForce};
 constexpr TrackLayout kUpDownAutoTrack{PinPlace::Bottom, kVerticalAxis, kTrackLimit, kVerticalForce};
 
-// Rooms whose automatic walls are already moving when the level starts.
-constexpr std::array<std::string_view, 2> kShiftAutoMovingRooms{"room_Drizzlepot5_03", "room_Drizzlepot5_07"};
-constexpr std::array<std::string_view, 1> kUpDownAutoMovingRooms{"room_Drizzlepot5_04"};
-
-template <size_t N>
-float speed_in(const std::array<std::string_view, N>& rooms, const std::string& room) {
-  for (std::string_view r : rooms)
-    if (r == room) return kAutoSpeed;
-  return 0;
-}
-
 }  // namespace
 
 void DirectionLamp::on_create() {
@@ -45,7 +31,7 @@ void AutoWall::show_lamp(int f) {
 }
 
 void ReversingAutoWall::on_create() {
-  const float speed = start_speed();
+  const float speed = field_flag(kMovingAtStartField, false) ? kAutoSpeed : 0.f;
   make_track(track_, speed);
   direction = 0;
   show_lamp(speed > 0 ? lamp_forward_ : lamp_at_rest_);
@@ -67,11 +53,7 @@ void ReversingAutoWall::on_timer(int) {
 
 ShiftAutoWall::ShiftAutoWall() : ReversingAutoWall(kShiftAutoTrack, kLampRight, kLampLeft, kLampLeft) {}
 
-float ShiftAutoWall::start_speed() const { return speed_in(kShiftAutoMovingRooms, game().room_name()); }
-
 UpDownAutoWall::UpDownAutoWall() : ReversingAutoWall(kUpDownAutoTrack, kLampDown, kLampUp, kLampUp) {}
-
-float UpDownAutoWall::start_speed() const { return speed_in(kUpDownAutoMovingRooms, game().room_name()); }
 
 void LoopAutoWall::on_create() {
   jprism1 = kNoJoint;

@@ -1,15 +1,15 @@
 // Automatic walls: a timer reverses their motor every 250 frames, and the direction lamp in the
 // level bar shows where they are heading.
 #pragma once
-
 #include "mechanisms/track_walls.h"
+#include "platform/kind.h"
 
 namespace dp {
 
-inline constexpr const char* kShiftAutoKind = "shift_auto";
-inline constexpr const char* kUpDownAutoKind = "up_down_auto";
-inline constexpr const char* kShiftUpDownAutoKind = "shift_up_down_auto";
-inline constexpr const char* kDirectionLampKind = "dir_lamp";
+DP_KIND_NAME(kShiftAutoKind, "shift_auto");
+DP_KIND_NAME(kUpDownAutoKind, "up_down_auto");
+DP_KIND_NAME(kShiftUpDownAutoKind, "shift_up_down_auto");
+DP_KIND_NAME(kDirectionLampKind, "dir_lamp");
 
 inline constexpr int kAutoWallPeriod = 250;  // frames between two reversals
 
@@ -40,7 +40,8 @@ class AutoWall : public TrackWall {
 };
 
 // `shift_auto` and `up_down_auto`: from their start speed, -5 and +5 by turns every 250
-// frames. The first reversal is always to -5.
+// frames. The first reversal is always to -5. A wall starts at rest, or already moving at +5
+// when its instance in the room file says so: `"fields": {"moving_at_start": true}`.
 class ReversingAutoWall : public AutoWall {
  public:
   void on_create() override;
@@ -50,28 +51,22 @@ class ReversingAutoWall : public AutoWall {
  protected:
   ReversingAutoWall(const TrackLayout& track, int lamp_forward, int lamp_back, int lamp_at_rest)
       : track_(track), lamp_forward_(lamp_forward), lamp_back_(lamp_back), lamp_at_rest_(lamp_at_rest) {}
-  // The speed at the level's start, by the room table.
-  virtual float start_speed() const = 0;
 
  private:
   TrackLayout track_;
   int lamp_forward_, lamp_back_, lamp_at_rest_;
 };
 
+inline constexpr const char* kMovingAtStartField = "moving_at_start";
+
 class ShiftAutoWall : public ReversingAutoWall {
  public:
   ShiftAutoWall();
-
- protected:
-  float start_speed() const override;
 };
 
 class UpDownAutoWall : public ReversingAutoWall {
  public:
   UpDownAutoWall();
-
- protected:
-  float start_speed() const override;
 };
 
 // `shift_up_down_auto`: a wall that travels a loop. After a first rest of 250 frames: right at

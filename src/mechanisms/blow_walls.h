@@ -7,14 +7,15 @@
 
 #include "mechanisms/walls.h"
 #include "platform/entity.h"
+#include "platform/kind.h"
 
 namespace dp {
 
 class Game;
 
-inline constexpr const char* kBlowWallKind = "blow_wall";
-inline constexpr const char* kPin1BlowKind = "pin1_blow";
-inline constexpr const char* kBlowButtonKind = "blow_button";
+DP_KIND_NAME(kBlowWallKind, "blow_wall");
+DP_KIND_NAME(kPin1BlowKind, "pin1_blow");
+DP_KIND_NAME(kBlowButtonKind, "blow_button");
 
 // `blow_wall`: pinned at its position, the anchors half a 1024-pixel-wide picture to each side
 // at the wall's horizontal scale.

@@ -3,13 +3,14 @@
 
 #include "platform/entity.h"
 #include "platform/physics/physics_joints.h"
+#include "platform/kind.h"
 
 namespace dp {
 
-inline constexpr const char* kBoatKind = "boat";
-inline constexpr const char* kCannonKind = "cannon";
-inline constexpr const char* kShellKind = "shell";
-inline constexpr const char* kBulletKind = "bullet";
+DP_KIND_NAME(kBoatKind, "boat");
+DP_KIND_NAME(kCannonKind, "cannon");
+DP_KIND_NAME(kShellKind, "shell");
+DP_KIND_NAME(kBulletKind, "bullet");
 
 // `boat`: carries a cannon 40 px above its origin, fixed at 25 degrees up from the horizontal
 // by a locked revolute joint with a holding motor. It lies idle for 100 frames, then a

@@ -5,13 +5,14 @@
 #include "mechanisms/room_control.h"
 #include "mechanisms/track_walls.h"
 #include "platform/entity.h"
+#include "platform/kind.h"
 #include "platform/physics/physics_joints.h"
 
 namespace dp {
 
-inline constexpr const char* kControlStickKind = "phy_rotate_cntrl_stick";
-inline constexpr const char* kStickShiftWallKind = "shift_control_by_rotate_wall";
-inline constexpr const char* kStickUpDownWallKind = "UD_control_by_rotate_wall";
+DP_KIND_NAME(kControlStickKind, "phy_rotate_cntrl_stick");
+DP_KIND_NAME(kStickShiftWallKind, "shift_control_by_rotate_wall");
+DP_KIND_NAME(kStickUpDownWallKind, "UD_control_by_rotate_wall");
 
 // `phy_rotate_cntrl_stick`: turns freely about its origin on a visible pivot. The player turns
 // it by pressing on it and dragging: while held, the stick turns to follow the pointer about

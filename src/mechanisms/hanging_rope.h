@@ -9,10 +9,11 @@
 #pragma once
 
 #include "platform/entity.h"
+#include "platform/kind.h"
 
 namespace dp {
 
-inline constexpr const char* kRopeLinkKind = "rope";
+DP_KIND_NAME(kRopeLinkKind, "rope");
 
 inline constexpr float kRopeJointHz = 10.f;
 inline constexpr float kRopeJointDamping = 1.f;

@@ -5,14 +5,15 @@
 
 #include "mechanisms/blow_walls.h"
 #include "platform/entity.h"
+#include "platform/kind.h"
 #include "platform/physics/physics_joints.h"
 
 namespace dp {
 
-inline constexpr const char* kPhyWallKind = "phy_wall";
-inline constexpr const char* kPhyLightWallKind = "phy_light_wall";
-inline constexpr const char* kPhyBallBigKind = "phy_ball_big";
-inline constexpr const char* kPhyStickRotateKind = "phy_stick_rotate";
+DP_KIND_NAME(kPhyWallKind, "phy_wall");
+DP_KIND_NAME(kPhyLightWallKind, "phy_light_wall");
+DP_KIND_NAME(kPhyBallBigKind, "phy_ball_big");
+DP_KIND_NAME(kPhyStickRotateKind, "phy_stick_rotate");
 
 // A body that runs the blow check every frame, and the shift check when `shifts` is set.
 class ButtonPresser : public Entity {

@@ -11,9 +11,9 @@ constexpr float kPushSpeed = 8;
 // end has arrived.
 constexpr float kArrivalTolerance = 0.5f;
 
-const PushTrack kRightLeft{kRightLeftWallKind, kRightLeftButtonKind, &Globals::L_R,
+const PushTrack kRightLeft{kRightLeftWallKind, kRightLeftButtonKind, &MechanismState::L_R,
                            {PinPlace::TopEdge, kHorizontalAxis, 300, 5000}};
-const PushTrack kUpDown{kUpDownPushWallKind, kUpDownButtonKind, &Globals::U_D,
+const PushTrack kUpDown{kUpDownPushWallKind, kUpDownButtonKind, &MechanismState::U_D,
                         {PinPlace::TopEdge, kVerticalAxis, 200, 60000}};
 
 }  // namespace
@@ -27,28 +27,28 @@ void PushButton::on_press(MouseButton b) {
   if (b != MouseButton::Left) return;
   Game& g = game();
   hold();
-  const int flag = g.globals().*track_.flag;
+  const bool flag = g.state<MechanismState>().*track_.flag;
   frame = 1;
-  const float speed = flag == 0 ? -kPushSpeed : kPushSpeed;
+  const float speed = flag ? kPushSpeed : -kPushSpeed;
   for (Entity* e : g.all(track_.wall_kind))
     if (auto* w = dynamic_cast<TrackWall*>(e)) w->set_speed(speed);
 }
 
 void PushWall::on_create() {
   make_track(track_.track, 0);
-  game().globals().*track_.flag = 0;
+  game().state<MechanismState>().*track_.flag = false;
 }
 
 void PushWall::on_step() {
   Game& g = game();
-  int& flag = g.globals().*track_.flag;
+  bool& flag = g.state<MechanismState>().*track_.flag;
   const float t = translation();
   const float end = track_.track.limit - kArrivalTolerance;
-  const bool arrived = (flag == 0 && t <= -end) || (flag == 1 && t >= end);
+  const bool arrived = (!flag && t <= -end) || (flag && t >= end);
   if (!arrived) return;
   set_speed(0);
   for (Entity* button : g.all(track_.button_kind)) button->frame = 0;
-  flag = flag == 0 ? 1 : 0;
+  flag = !flag;
 }
 
 RightLeftButton::RightLeftButton() : PushButton(kRightLeft) {}

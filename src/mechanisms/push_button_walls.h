@@ -1,27 +1,28 @@
 // Push-button walls: each push on the button sends its walls to the other end of their track.
 // `move_platform_button` drives the `right_left` walls (track -300 to 300), `up_down_platform`
-// the `up_down` walls (-200 to 200). The game-wide flag `L_R` (or `U_D`) says where the next
-// push goes: 0 toward the negative end, 1 toward the positive end; the first wall to arrive
-// flips it. The button shows frame 1 while its walls travel, frame 0 once they have arrived.
+// the `up_down` walls (-200 to 200). The flag `L_R` (or `U_D`) of the mechanisms' game-wide
+// state says where the next push goes: false toward the negative end, true toward the positive
+// end; the first wall to arrive flips it. The button shows frame 1 while its walls travel, frame 0 once they have arrived.
 #pragma once
 
+#include "mechanisms/mechanism_state.h"
 #include "mechanisms/room_control.h"
 #include "mechanisms/track_walls.h"
 #include "platform/entity.h"
-#include "platform/globals.h"
+#include "platform/kind.h"
 
 namespace dp {
 
-inline constexpr const char* kRightLeftWallKind = "right_left";
-inline constexpr const char* kUpDownPushWallKind = "up_down";
-inline constexpr const char* kRightLeftButtonKind = "move_platform_button";
-inline constexpr const char* kUpDownButtonKind = "up_down_platform";
+DP_KIND_NAME(kRightLeftWallKind, "right_left");
+DP_KIND_NAME(kUpDownPushWallKind, "up_down");
+DP_KIND_NAME(kRightLeftButtonKind, "move_platform_button");
+DP_KIND_NAME(kUpDownButtonKind, "up_down_platform");
 
 // Which walls a button drives, and the game-wide flag they share.
 struct PushTrack {
   const char* wall_kind;
   const char* button_kind;
-  int Globals::*flag;
+  bool MechanismState::*flag;
   TrackLayout track;
 };
 

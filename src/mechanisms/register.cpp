@@ -1,7 +1,8 @@
 #include "mechanisms/register.h"
 
 #include <array>
-#include <memory>
+
+#include <nlohmann/json.hpp>
 
 #include "mechanisms/auto_walls.h"
 #include "mechanisms/blow_walls.h"
@@ -9,6 +10,7 @@
 #include "mechanisms/control_button.h"
 #include "mechanisms/control_stick.h"
 #include "mechanisms/hanging_rope.h"
+#include "mechanisms/mechanism_state.h"
 #include "mechanisms/movable_bodies.h"
 #include "mechanisms/push_button_walls.h"
 #include "mechanisms/scenery_props.h"
@@ -17,6 +19,7 @@
 #include "mechanisms/tap_bodies.h"
 #include "mechanisms/track_walls.h"
 #include "mechanisms/walls.h"
+#include "platform/content_check.h"
 #include "platform/kind.h"
 
 namespace dp {
@@ -24,20 +27,12 @@ namespace dp {
 namespace {
 
 // Kinds with no behaviour of their own that layouts place and other kinds look for.
-inline constexpr const char* kPhyStickKind = "phy_stick";
-inline constexpr const char* kNoDrawZoneKind = "no_draw_zone";
-inline constexpr const char* kCorkKind = "cork";
+DP_KIND_NAME(kPhyStickKind, "phy_stick");
+DP_KIND_NAME(kNoDrawZoneKind, "no_draw_zone");
+DP_KIND_NAME(kCorkKind, "cork");
 
-using Factory = std::unique_ptr<Entity> (*)();
 template <class T>
-std::unique_ptr<Entity> make() {
-  return std::make_unique<T>();
-}
-
-struct KindEntry {
-  const char* name;
-  Factory factory;  // nullptr: a plain entity, whose picture and body the content gives
-};
+constexpr EntityFactory make = make_entity<T>;
 
 // Every kind of this folder.
 constexpr std::array kMechanismKinds{
@@ -108,10 +103,20 @@ constexpr std::array kMechanismKinds{
     KindEntry{kCorkKind, nullptr},
 };
 
+// An automatic wall's instance may say it is already moving when the level starts.
+void check_moving_at_start(const RoomReview& review, const InstanceDef& def) {
+  auto it = def.fields.find(kMovingAtStartField);
+  if (it != def.fields.end() && !it->is_boolean())
+    review.fault(def.line, std::string("\"") + kMovingAtStartField + "\" is true or false, found " + it->dump());
+}
+
 }  // namespace
 
 void register_mechanisms_kinds(KindRegistry& kinds) {
-  for (const KindEntry& k : kMechanismKinds) kinds.add(k.name, {}, k.factory);
+  kinds.add_all(kMechanismKinds);
+  kinds.add_needs(kShiftAutoKind, check_moving_at_start);
+  kinds.add_needs(kUpDownAutoKind, check_moving_at_start);
+  kinds.add_game_state<MechanismState>();
 }
 
 }  // namespace dp

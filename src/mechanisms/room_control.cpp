@@ -6,13 +6,12 @@ namespace dp {
 
 void RoomControl::hold() {
   held_ = true;
-  game().globals().control_button_pressed = 1;
+  game().input().hold_on_control();
 }
 
+// The input itself lets go of the control at every left release.
 void RoomControl::on_global_release(MouseButton b) {
-  if (b != MouseButton::Left || !held_) return;
-  held_ = false;
-  game().globals().control_button_pressed = 0;
+  if (b == MouseButton::Left) held_ = false;
 }
 
 }  // namespace dp

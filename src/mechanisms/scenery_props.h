@@ -4,16 +4,17 @@
 
 #include "platform/entity.h"
 #include "platform/physics/physics_joints.h"
+#include "platform/kind.h"
 
 namespace dp {
 
-inline constexpr const char* kHoleWallKind = "hole_cntrl";
-inline constexpr const char* kHolePieceLowerKind = "water_hole2";  // declared with the large box
-inline constexpr const char* kHolePieceUpperKind = "water_hole1";
-inline constexpr const char* kBricksKind = "bricks";
-inline constexpr const char* kStirrerKind = "force_to_melecula";
-inline constexpr const char* kFlamesKind = "flames";
-inline constexpr const char* kMoleculeKind = "water5";
+DP_KIND_NAME(kHoleWallKind, "hole_cntrl");
+DP_KIND_NAME(kHolePieceLowerKind, "water_hole2");  // declared with the large box
+DP_KIND_NAME(kHolePieceUpperKind, "water_hole1");
+DP_KIND_NAME(kBricksKind, "bricks");
+DP_KIND_NAME(kStirrerKind, "force_to_melecula");
+DP_KIND_NAME(kFlamesKind, "flames");
+DP_KIND_NAME(kMoleculeKind, "water5");
 
 // `hole_cntrl`: lays the two hole pieces of the large box one above the other, at (833, 540)
 // and (833, 405), both turned a quarter clockwise, and locks them together with a zero-travel

@@ -2,14 +2,15 @@
 
 #include <algorithm>
 
+#include "mechanisms/mechanism_state.h"
 #include "platform/game.h"
 
 namespace dp {
 
-void open_selection(Globals& g) { g.select_obj.fill(0); }
+void open_selection(MechanismState& s) { s.select_obj.fill(0); }
 
 void close_selection(Game& game) {
-  std::array<int, 6>& flags = game.globals().select_obj;
+  std::array<int, 6>& flags = game.state<MechanismState>().select_obj;
   const auto chosen = std::find(flags.begin(), flags.end(), 1);
   if (chosen != flags.end()) {
     const int index = static_cast<int>(chosen - flags.begin());
@@ -22,7 +23,7 @@ void close_selection(Game& game) {
 }
 
 bool SelectableBody::pick() {
-  std::array<int, 6>& flags = game().globals().select_obj;
+  std::array<int, 6>& flags = game().state<MechanismState>().select_obj;
   if (std::any_of(flags.begin(), flags.end(), [](int f) { return f != 0; })) return false;
   flags[static_cast<size_t>(flag_)] = 1;
   picked_ = true;
@@ -45,7 +46,7 @@ void Ball::on_press(MouseButton b) {
 }
 
 void PickDropScene::on_create() {
-  open_selection(game().globals());
+  open_selection(game().state<MechanismState>());
   set_timer(kDropTimer, static_cast<int>(field("drop_after", kDefaultDropAfter)));
 }
 

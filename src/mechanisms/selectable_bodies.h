@@ -1,24 +1,26 @@
 // The six bodies of the pick-and-drop scene: each waits still (physics off) until the player
 // picks one, which is parked above the water at (512, 500); the scene's timer then drops the
-// picked body and closes the choice. The choice is the game-wide `select_obj`: one flag per
-// body, all 0 while nothing is picked, all 1 once the choice is closed.
+// picked body and closes the choice. The choice is the mechanisms' game-wide `select_obj`
+// (MechanismState): one flag per body, all 0 while nothing is picked, all 1 once the choice is
+// closed.
 #pragma once
 #include <array>
 
 #include "platform/entity.h"
+#include "platform/kind.h"
 
 namespace dp {
 
 class Game;
-struct Globals;
+class MechanismState;
 
-inline constexpr const char* kMetalBoxKind = "metal_box";
-inline constexpr const char* kHalfMetalBoxKind = "half_metal_box";
-inline constexpr const char* kBallKind = "ball";
-inline constexpr const char* kBallHalfKind = "ball_half";
-inline constexpr const char* kBallHalf1Kind = "ball_half1";
-inline constexpr const char* kHalfMetalBox1Kind = "half_metal_box1";
-inline constexpr const char* kPickDropSceneKind = "pick_drop_cntrl";
+DP_KIND_NAME(kMetalBoxKind, "metal_box");
+DP_KIND_NAME(kHalfMetalBoxKind, "half_metal_box");
+DP_KIND_NAME(kBallKind, "ball");
+DP_KIND_NAME(kBallHalfKind, "ball_half");
+DP_KIND_NAME(kBallHalf1Kind, "ball_half1");
+DP_KIND_NAME(kHalfMetalBox1Kind, "half_metal_box1");
+DP_KIND_NAME(kPickDropSceneKind, "pick_drop_cntrl");
 
 // The kind of each selection flag, index 0 to 5.
 inline constexpr std::array<const char*, 6> kSelectableKinds{
@@ -28,7 +30,7 @@ inline constexpr std::array<const char*, 6> kSelectableKinds{
 inline constexpr Vec2 kPickedBodyPlace{512, 500};
 
 // Nothing picked yet.
-void open_selection(Globals& g);
+void open_selection(MechanismState& s);
 // Drops the picked body (the first flag, in index order, that is 1) and closes the choice.
 // Without a pick nothing drops, and the choice is closed all the same.
 void close_selection(Game& game);

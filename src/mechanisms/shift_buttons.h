@@ -6,12 +6,13 @@
 #include <vector>
 
 #include "platform/entity.h"
+#include "platform/kind.h"
 
 namespace dp {
 
 class Game;
 
-inline constexpr const char* kShiftButtonKind = "shift_button";
+DP_KIND_NAME(kShiftButtonKind, "shift_button");
 
 // What sets a shift button off. The liquid's trigger also chooses the up/down walls' motor
 // force: weak for the first button, strong for the others.

@@ -3,11 +3,12 @@
 #pragma once
 
 #include "platform/entity.h"
+#include "platform/kind.h"
 
 namespace dp {
 
-inline constexpr const char* kLightBallKind = "light_ball";
-inline constexpr const char* kJarKind = "Jar";
+DP_KIND_NAME(kLightBallKind, "light_ball");
+DP_KIND_NAME(kJarKind, "Jar");
 
 // `light_ball`.
 class TapToDrop : public Entity {

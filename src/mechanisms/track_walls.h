@@ -8,12 +8,13 @@
 #pragma once
 
 #include "platform/entity.h"
+#include "platform/kind.h"
 #include "platform/physics/physics_joints.h"
 
 namespace dp {
 
-inline constexpr const char* kShiftWallKind = "shift_wall";
-inline constexpr const char* kUpDownWallKind = "up_down_wall";
+DP_KIND_NAME(kShiftWallKind, "shift_wall");
+DP_KIND_NAME(kUpDownWallKind, "up_down_wall");
 
 inline constexpr Vec2 kHorizontalAxis{10, 0};
 inline constexpr Vec2 kVerticalAxis{0, 10};

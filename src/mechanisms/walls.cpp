@@ -1,7 +1,9 @@
 #include "mechanisms/walls.h"
 
+#include "mechanisms/mechanism_state.h"
 #include "platform/game.h"
 #include "platform/physics/physics_world.h"
+#include "platform/render/renderer.h"
 
 namespace dp {
 
@@ -11,7 +13,17 @@ constexpr float kNoFrictionSpan = 200;
 constexpr float kSmallSpan = 10;
 constexpr float kSpecialSpan = 40;
 constexpr float kStickHang = 760;      // the measuring stick's pivot above its origin
+constexpr float kGoWallBlastSize = 8.f;
 }  // namespace
+
+void break_go_breakable_walls(Game& game) {
+  if (game.count(kGoBreakableWallKind) == 0) return;
+  for (Entity* w : game.all(kGoBreakableWallKind)) {
+    game.render().add_explosion(w->x(), w->y(), kGoWallBlastSize, colors::yellow);
+    w->destroy();
+  }
+  for (Entity* pin : game.all(kRectPinKind)) pin->destroy();
+}
 
 void PinnedWall::pin_to(std::string_view pin_kind, Vec2 pin_pos, Vec2 anchor1, Vec2 anchor2,
                         bool pin_visible) {
@@ -57,7 +69,7 @@ void MeasureStick::on_create() {
   if (!pin) return;
   pin->visible = true;
   i1 = pin->id();
-  g.globals().j1 = g.physics().create_revolute_joint({.a = body(), .b = pin->body(), .anchor = pin->pos()});
+  g.state<MechanismState>().j1 = g.physics().create_revolute_joint({.a = body(), .b = pin->body(), .anchor = pin->pos()});
 }
 
 }  // namespace dp

@@ -5,26 +5,29 @@
 #include <string_view>
 
 #include "platform/entity.h"
+#include "platform/kind.h"
 #include "platform/physics/physics_joints.h"
 
 namespace dp {
 
-// The pins walls and sticks are joined to: immovable bodies with no behaviour of their own.
-inline constexpr const char* kPin1Kind = "pin1";           // the common pin
-inline constexpr const char* kPin1BigKind = "pin1_big";    // the visible pivot of the sticks
-inline constexpr const char* kRectPinKind = "rect_pin";    // pins of the go-breakable tiles
-inline constexpr const char* kRectPin1Kind = "rect_pin1";  // pins of the fixed tiles
-inline constexpr const char* kRectPin2Kind = "rect_pin2";  // pins of the control-button tiles
+class Game;
 
-inline constexpr const char* kFixWallKind = "fix_wall";
-inline constexpr const char* kGoBreakableWallKind = "wall_blow";
-inline constexpr const char* kButtonBreakableWallKind = "blow_by_button";
-inline constexpr const char* kRemovableWallKind = "removable_wall";
-inline constexpr const char* kUnvWallKind = "unv_wall";
-inline constexpr const char* kUnvWallNoFrictionKind = "unv_wall_no_friction";
-inline constexpr const char* kSmallUnvWallKind = "small_unv_wall";
-inline constexpr const char* kWallSpecialKind = "wall_special";
-inline constexpr const char* kMeasureStickKind = "press_measure_stick";
+// The pins walls and sticks are joined to: immovable bodies with no behaviour of their own.
+DP_KIND_NAME(kPin1Kind, "pin1");           // the common pin
+DP_KIND_NAME(kPin1BigKind, "pin1_big");    // the visible pivot of the sticks
+DP_KIND_NAME(kRectPinKind, "rect_pin");    // pins of the go-breakable tiles
+DP_KIND_NAME(kRectPin1Kind, "rect_pin1");  // pins of the fixed tiles
+DP_KIND_NAME(kRectPin2Kind, "rect_pin2");  // pins of the control-button tiles
+
+DP_KIND_NAME(kFixWallKind, "fix_wall");
+DP_KIND_NAME(kGoBreakableWallKind, "wall_blow");
+DP_KIND_NAME(kButtonBreakableWallKind, "blow_by_button");
+DP_KIND_NAME(kRemovableWallKind, "removable_wall");
+DP_KIND_NAME(kUnvWallKind, "unv_wall");
+DP_KIND_NAME(kUnvWallNoFrictionKind, "unv_wall_no_friction");
+DP_KIND_NAME(kSmallUnvWallKind, "small_unv_wall");
+DP_KIND_NAME(kWallSpecialKind, "wall_special");
+DP_KIND_NAME(kMeasureStickKind, "press_measure_stick");
 
 class PinnedWall : public Entity {
  public:
@@ -58,6 +61,10 @@ class GoBreakableWall : public TileWall {
  public:
   void on_create() override { pin_tile(kRectPinKind); }
 };
+
+// What the go button does to the walls: every go-breakable wall goes with a yellow blast, and
+// every `rect_pin` with them.
+void break_go_breakable_walls(Game& game);
 
 // `blow_by_button`: broken by the control button, which also removes every `rect_pin2`.
 class ButtonBreakableWall : public TileWall {
@@ -102,7 +109,7 @@ class WallSpecial : public PinnedWall {
 
 // `press_measure_stick`: the measuring stick of the laboratory scenes. It hangs from a visible
 // pin 760 px above its origin by one free revolute joint and swings; the joint is kept in the
-// game-wide `j1`.
+// mechanisms' game-wide `j1` (MechanismState).
 class MeasureStick : public Entity {
  public:
   void on_create() override;

@@ -47,16 +47,57 @@ bool parse_json(const std::string& path, const std::string& text, nlohmann::json
   return true;
 }
 
-// Lines of the successive `"kind"` keys after the "instances" key: instance i is at line[i].
-std::vector<int> instance_lines(const std::string& text) {
-  std::vector<int> lines;
-  size_t at = text.find("\"instances\"");
-  while (at != std::string::npos) {
-    at = text.find("\"kind\"", at + 1);
-    if (at != std::string::npos) lines.push_back(line_of_offset(text, at));
+// Where things are in a room file: the line of each top-level key, and for instance i of the
+// "instances" list the line of its "kind" key (of the instance's opening brace when it has
+// none). Walks the text once, minding strings, so a key named inside another value is not
+// taken for a top-level one.
+struct RoomFileLines {
+  std::map<std::string, int, std::less<>> keys;
+  std::vector<int> instances;
+};
+
+RoomFileLines room_file_lines(const std::string& text) {
+  RoomFileLines out;
+  int depth = 0, line = 1;
+  std::string last_string;
+  int last_string_line = 0;
+  bool in_instances = false;  // inside the top-level "instances" array (its objects are at depth 3)
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\n') ++line;
+    if (c == '"') {
+      std::string s;
+      const int at_line = line;
+      for (++i; i < text.size() && text[i] != '"'; ++i) {
+        if (text[i] == '\\' && i + 1 < text.size()) ++i;
+        if (text[i] == '\n') ++line;
+        s.push_back(text[i]);
+      }
+      last_string = std::move(s);
+      last_string_line = at_line;
+      continue;
+    }
+    if (c == ':') {
+      if (depth == 1) {
+        out.keys.emplace(last_string, last_string_line);
+        in_instances = last_string == "instances";
+      } else if (in_instances && depth == 3 && last_string == "kind" && !out.instances.empty()) {
+        out.instances.back() = last_string_line;
+      }
+    } else if (c == '{' || c == '[') {
+      ++depth;
+      if (in_instances && depth == 3 && c == '{') out.instances.push_back(line);
+    } else if (c == '}' || c == ']') {
+      if (in_instances && depth == 2) in_instances = false;
+      --depth;
+    }
   }
-  return lines;
+  return out;
 }
+
+// The layout's own keys; every other top-level key is a fact of the room.
+constexpr std::array<std::string_view, 7> kLayoutKeys{"width", "height", "fps", "background",
+                                                     "background_colour", "views", "instances"};
 
 bool read_rect(const nlohmann::json& j, const char* key, float* x, float* y, float* w, float* h) {
   if (!j.contains(key)) return true;
@@ -224,7 +265,14 @@ bool Content::load_room(const std::string& file, const std::string& expected_nam
         }
       }
     }
-    std::vector<int> lines = instance_lines(text);
+    const RoomFileLines where = room_file_lines(text);
+    for (const auto& [key, value] : doc.items()) {
+      if (std::find(kLayoutKeys.begin(), kLayoutKeys.end(), key) != kLayoutKeys.end()) continue;
+      room.facts[key] = value;
+      auto at = where.keys.find(key);
+      room.fact_lines[key] = at == where.keys.end() ? 1 : at->second;
+    }
+    const std::vector<int>& lines = where.instances;
     if (doc.contains("instances")) {
       size_t i = 0;
       for (const auto& ij : doc["instances"]) {
@@ -272,6 +320,16 @@ bool Content::load_room(const std::string& file, const std::string& expected_nam
 bool Content::load_extra_room(const std::string& file, std::string* name, std::string* error) {
   *name = fs::path(file).stem().string();
   return load_room(file, *name, error);
+}
+
+const nlohmann::json* RoomLayout::fact(std::string_view key) const {
+  auto it = facts.find(key);
+  return it == facts.end() ? nullptr : &*it;
+}
+
+int RoomLayout::line_of(std::string_view key) const {
+  auto it = fact_lines.find(key);
+  return it == fact_lines.end() ? 1 : it->second;
 }
 
 int Content::room_index(std::string_view name) const {

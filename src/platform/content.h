@@ -42,6 +42,14 @@ struct RoomLayout {
   Rgb background_colour{24, 28, 40};
   std::array<Viewport, 2> views{};
   std::vector<InstanceDef> instances;
+
+  // Every other top-level key of the room file: the facts particular to the room that the
+  // game folders read (its basins, its geyser, its drawing band, its hint...), each with the
+  // line of its key. Which keys exist and what they hold is up to the folders that read them.
+  nlohmann::json facts = nlohmann::json::object();
+  std::map<std::string, int, std::less<>> fact_lines;
+  const nlohmann::json* fact(std::string_view key) const;  // nullptr when the room has none
+  int line_of(std::string_view key) const;                  // 1 when the room has none
 };
 
 // A path asset: an ordered list of points in room pixels.
@@ -64,6 +72,8 @@ class Content {
   const std::vector<std::string>& room_order() const { return order_; }
   int room_index(std::string_view name) const;  // -1 when not in the order
   const RoomLayout* layout(std::string_view name) const;
+  // Every layout read: the rooms of the order, the other files of rooms/ and an extra room.
+  const std::map<std::string, RoomLayout, std::less<>>& layouts() const { return layouts_; }
   const Path* path(int number) const;
   const Path* path(std::string_view name) const;
 

@@ -6,6 +6,7 @@
 #include <box2d/box2d.h>
 #include <nlohmann/json.hpp>
 
+#include "platform/check.h"
 #include "platform/game.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/renderer.h"
@@ -43,6 +44,15 @@ double Entity::field(std::string_view name, double fallback) const {
   auto it = f.find(name);
   if (it == f.end() || !it->is_number()) return fallback;
   return it->get<double>();
+}
+
+bool Entity::field_flag(std::string_view name, bool fallback) const {
+  const auto& f = fields();
+  auto it = f.find(name);
+  if (it == f.end()) return fallback;
+  if (it->is_boolean()) return it->get<bool>();
+  if (it->is_number()) return it->get<double>() != 0;
+  return fallback;
 }
 
 std::string Entity::field_text(std::string_view name, std::string_view fallback) const {
@@ -121,6 +131,7 @@ bool Entity::hit_segment(Vec2 a, Vec2 b) const {
 }
 
 void Entity::set_timer(int timer, int frames) {
+  DP_ASSERT(timer >= 0 && timer < kTimerCount, "a timer number names one of the entity's timers");
   if (timer < 0 || timer >= kTimerCount) return;
   timers_[timer] = frames <= 0 ? -1 : frames;
 }

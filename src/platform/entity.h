@@ -37,6 +37,9 @@ class Entity {
   virtual void on_create() {}
   virtual void on_step() {}
   virtual void on_end_step() {}
+  // The frame's game rules, after every entity's end-of-frame handler (bodies and the zones
+  // that follow them have moved) and before any drawing.
+  virtual void on_rules() {}
   virtual void on_timer(int /*timer*/) {}
   // A press whose point lies on this entity's picture (its precise shape).
   virtual void on_press(MouseButton) {}
@@ -62,6 +65,7 @@ class Entity {
 
   // --- Layout fields (optional fields of the room file) ----------------------------------
   double field(std::string_view name, double fallback) const;
+  bool field_flag(std::string_view name, bool fallback) const;  // true/false, or a number not 0
   std::string field_text(std::string_view name, std::string_view fallback = {}) const;
   const nlohmann::json& fields() const;
 
@@ -92,7 +96,7 @@ class Entity {
   // --- Timers (counted in frames) ----------------------------------------------------------
   // Armed with n: fires n frames later (armed at creation, in frame n). -1 disarms.
   void set_timer(int timer, int frames);
-  int timer(int timer) const { return timers_[timer]; }
+  int timer(int timer) const { return timers_.at(static_cast<size_t>(timer)); }
 
   // --- Movement along a path asset --------------------------------------------------------
   void start_path(const Path* path, float speed_px_per_frame);

@@ -15,6 +15,7 @@ enum class FramePhase {
   Logic,      // timers, input, every-frame, contact and end-of-frame handlers, room changes
   Physics,    // the rigid-body step
   Particles,  // the particle step
+  Rules,      // the rules handlers: the catch box counts, buttons set off by water, the win
   Drawing,    // every view's drawing and draw-end passes, liquid renders included
   Count,
 };

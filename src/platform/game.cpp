@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/audio.h"
+#include "platform/content_check.h"
 #include "platform/particles/particle_system.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/font.h"
@@ -67,16 +68,17 @@ Game::Game(GameOptions options, const std::vector<Registrar>& registrars)
     if (!content_.load_extra_room(options_.extra_room_file, &name, &error_)) return;
     if (options_.start_room.empty()) options_.start_room = name;
   }
-  // Every instance of every layout must name a known kind.
-  for (const std::string& name : content_.room_order()) {
-    const RoomLayout* room = content_.layout(name);
-    for (const InstanceDef& def : room->instances) {
-      if (!kinds_.find(def.kind)) {
-        error_ = content_error(room->file, def.line, "unknown kind \"" + def.kind + "\"");
-        return;
-      }
+  // Every room against what the game's folders need of it, every kind a layout or the code
+  // names: the game does not start on content with faults, and says what they all are.
+  const std::vector<ContentFault> faults = check_content(content_, kinds_);
+  if (!faults.empty()) {
+    for (const ContentFault& f : faults) {
+      if (!error_.empty()) error_ += '\n';
+      error_ += f.text();
     }
+    return;
   }
+  for (const auto& [type, make] : kinds_.game_states()) states_.emplace(type, make());
   if (!options_.start_room.empty() && !content_.layout(options_.start_room)) {
     error_ = "no room named \"" + options_.start_room + "\"";
     return;
@@ -99,10 +101,6 @@ Game::~Game() {
 }
 
 const Font* Game::font(std::string_view name) const { return fonts_->find(name); }
-
-bool Game::is_main_level(std::string_view room_name) {
-  return room_name.find("room_Drizzlepot") != std::string_view::npos;
-}
 
 void Game::start() {
   std::string first = options_.start_room.empty() ? content_.room_order().front()
@@ -180,10 +178,20 @@ Entity* Game::create(const InstanceDef& def) {
     e->body_ = physics_->create_body(kind->physics, src, e->pos_, -def.angle, e->id_);
   }
   entities_.push_back(std::move(owned));
+  DP_ASSERT(!id_index_.count(e->id_), "entity ids are never reused");
   id_index_[e->id_] = e;
-  for (const Kind* k = kind; k; k = k->parent) by_kind_[static_cast<size_t>(k->index)].push_back(e);
+  for (const Kind* k = kind; k; k = k->parent) {
+    DP_ASSERT(k->index >= 0 && static_cast<size_t>(k->index) < by_kind_.size(), "a kind's list exists");
+    by_kind_[static_cast<size_t>(k->index)].push_back(e);
+  }
   e->on_create();
   return e;
+}
+
+const std::vector<Entity*>& Game::kind_list(const Kind& k) const {
+  DP_ASSERT(k.index >= 0 && static_cast<size_t>(k.index) < by_kind_.size(), "a kind's list exists");
+  DP_ASSERT(kinds_.find(k.name) == &k, "the kind is of this game's registry");
+  return by_kind_[static_cast<size_t>(k.index)];
 }
 
 Entity* Game::find(EntityId id) const {
@@ -195,7 +203,7 @@ std::vector<Entity*> Game::all(std::string_view kind_name) const {
   std::vector<Entity*> out;
   const Kind* k = kinds_.find(kind_name);
   if (!k) return out;
-  for (Entity* e : by_kind_[static_cast<size_t>(k->index)])
+  for (Entity* e : kind_list(*k))
     if (e->alive()) out.push_back(e);
   return out;
 }
@@ -203,7 +211,7 @@ std::vector<Entity*> Game::all(std::string_view kind_name) const {
 Entity* Game::first(std::string_view kind_name) const {
   const Kind* k = kinds_.find(kind_name);
   if (!k) return nullptr;
-  for (Entity* e : by_kind_[static_cast<size_t>(k->index)])
+  for (Entity* e : kind_list(*k))
     if (e->alive()) return e;
   return nullptr;
 }
@@ -212,14 +220,14 @@ int Game::count(std::string_view kind_name) const {
   const Kind* k = kinds_.find(kind_name);
   if (!k) return 0;
   int n = 0;
-  for (Entity* e : by_kind_[static_cast<size_t>(k->index)]) n += e->alive() ? 1 : 0;
+  for (Entity* e : kind_list(*k)) n += e->alive() ? 1 : 0;
   return n;
 }
 
 Entity* Game::at_point(std::string_view kind_name, Vec2 p) const {
   const Kind* k = kinds_.find(kind_name);
   if (!k) return nullptr;
-  for (Entity* e : by_kind_[static_cast<size_t>(k->index)])
+  for (Entity* e : kind_list(*k))
     if (e->alive() && e->hit_point(p)) return e;
   return nullptr;
 }
@@ -344,9 +352,20 @@ void Game::prune_dead() {
   for (auto& list : by_kind_) std::erase_if(list, [](const Entity* e) { return !e->alive(); });
   std::erase_if(entities_, [this](const std::unique_ptr<Entity>& e) {
     if (e->alive()) return false;
-    id_index_.erase(e->id());
+    const size_t erased = id_index_.erase(e->id());
+    DP_ASSERT(erased == 1, "a dead entity was in the id index");
+    (void)erased;
     return true;
   });
+  if constexpr (kChecksOn) {
+    size_t listed = 0;
+    for (const Kind* k = nullptr; const auto& e : entities_)
+      for (k = &e->kind(); k; k = k->parent) ++listed;
+    size_t in_lists = 0;
+    for (const auto& list : by_kind_) in_lists += list.size();
+    DP_ASSERT(listed == in_lists, "every entity is in the list of its kind and of each ancestor, once");
+    DP_ASSERT(id_index_.size() == entities_.size(), "every entity is in the id index");
+  }
 }
 
 void Game::run_frame() {
@@ -382,6 +401,9 @@ void Game::run_frame() {
     }
   }
   each_alive(entities_, [](Entity* e) { e->on_end_step(); });
+  laps.lap(FramePhase::Logic);
+  each_alive(entities_, [](Entity* e) { e->on_rules(); });
+  laps.lap(FramePhase::Rules);
   renderer_->step_effects();
   laps.lap(FramePhase::Logic);
   draw_views();

@@ -2,21 +2,26 @@
 //
 // One frame, in this order: due timers (each entity's in increasing timer number), pointer
 // and key events, every-frame handlers, one physics step and one particle step, contact
-// events, end-of-frame handlers, for each visible viewport the drawing pass and the draw-end
-// pass, then a requested room change. Nothing reads the wall clock: the same input gives the
-// same run.
+// events, end-of-frame handlers, the rules handlers (the frame's game rules, once everything
+// has moved: the catch box count, the win), for each visible viewport the drawing pass and
+// the draw-end pass, then a requested room change. Drawing changes nothing of the game, so a
+// room whose views are hidden plays the same. Nothing reads the wall clock: the same input
+// gives the same run.
 #pragma once
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/check.h"
 #include "platform/content.h"
 #include "platform/entity.h"
 #include "platform/frame_profile.h"
+#include "platform/game_state.h"
 #include "platform/globals.h"
 #include "platform/input.h"
 #include "platform/kind.h"
@@ -74,7 +79,6 @@ class Game {
   void restart_room() { goto_room(room_name_); }
   bool room_change_pending() const { return pending_room_.has_value(); }
   void end_game() { ended_ = true; }
-  static bool is_main_level(std::string_view room_name);
 
   // --- Entities -----------------------------------------------------------------------------
   // Creates an entity of a kind at a position and runs its creation handler. Unknown kinds
@@ -110,9 +114,25 @@ class Game {
   // The pointer in room pixels as seen through a viewport (the first by default).
   Vec2 pointer(int view = 0) const;
   Input& input() { return input_; }
+  const Input& input() const { return input_; }
 
   // --- Services -----------------------------------------------------------------------------
   Globals& globals() { return globals_; }
+  const Globals& globals() const { return globals_; }
+  // A folder's game-wide state (declared with KindRegistry::add_game_state<T>; one not
+  // declared is made on first use, and is then not in the --state report until it is).
+  template <class T>
+  T& state() {
+    auto it = states_.find(std::type_index(typeid(T)));
+    if (it == states_.end()) it = states_.emplace(std::type_index(typeid(T)), std::make_unique<T>()).first;
+    T* s = dynamic_cast<T*>(it->second.get());
+    DP_ASSERT(s != nullptr, "a game state is stored under its own type");
+    return *s;
+  }
+  template <class T>
+  const T& state() const {
+    return const_cast<Game*>(this)->state<T>();
+  }
   Renderer& render() { return *renderer_; }
   const SpriteBank& sprites() const { return *sprites_; }
   SpriteBank& sprites_mutable() { return *sprites_; }
@@ -148,7 +168,7 @@ class Game {
   void deliver_input();
   void draw_views();
   void prune_dead();
-  void register_in_kind_lists(Entity* e);
+  const std::vector<Entity*>& kind_list(const Kind& k) const;
 
   GameOptions options_;
   std::string error_;
@@ -163,6 +183,7 @@ class Game {
   std::unique_ptr<Audio> audio_;
   std::unique_ptr<PhysicsWorld> physics_;
   std::unique_ptr<particles::ParticleSystem> particles_;
+  std::unordered_map<std::type_index, std::unique_ptr<GameState>> states_;
 
   const RoomLayout* layout_ = nullptr;
   int room_index_ = -1;

@@ -40,13 +40,11 @@ std::string Game::state_json() const {
   nlohmann::json globals = {
       {"progress_counter", g.progress_counter}, {"music_on", g.music_on},
       {"sound_on", g.sound_on},                 {"num", g.num},
-      {"luno_start_end", g.luno_start_end},     {"max_cnt", g.max_cnt},
-      {"enable_draw_line", g.enable_draw_line}, {"control_button_pressed", g.control_button_pressed},
-      {"fixture_done", g.fixture_done},         {"disable_phy_fixture", g.disable_phy_fixture},
-      {"disable_draw", g.disable_draw},         {"remove_enable", g.remove_enable},
+      {"luno_start_end", g.luno_start_end},
   };
-  globals["select_obj"] = g.select_obj;
   globals["room_to_return"] = g.room_to_return ? nlohmann::json(*g.room_to_return) : nlohmann::json();
+  // The folders' game-wide state (the drawn line's flags, under their old names).
+  for (const auto& [type, state] : states_) state->report_state(*this, globals);
   s["globals"] = globals;
   nlohmann::json counts = nlohmann::json::object();
   for (const auto& e : entities_) {

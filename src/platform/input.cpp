@@ -89,6 +89,7 @@ void Input::apply(const InputEvent& e) {
   int b = static_cast<int>(e.button);
   if (e.type == InputEvent::Type::Press) held_[b] = true;
   if (e.type == InputEvent::Type::Release) held_[b] = false;
+  if (e.type == InputEvent::Type::Release && e.button == MouseButton::Left) on_control_ = false;
 }
 
 }  // namespace dp

@@ -43,7 +43,14 @@ class Input {
   std::vector<InputEvent> take_frame_events();
   Vec2 screen_pointer() const { return pointer_; }
   bool held(MouseButton b) const { return held_[static_cast<int>(b)]; }
+  // Applied before the handlers of the event run.
   void apply(const InputEvent& e);
+
+  // A press held on a control (a button of the level bar, a button or stick in the room): such
+  // a press is not the start of a drawn line. It lasts until the next left release.
+  void hold_on_control() { on_control_ = true; }
+  void release_control() { on_control_ = false; }
+  bool on_control() const { return on_control_; }
 
  private:
   std::vector<InputEvent> pending_;
@@ -51,6 +58,7 @@ class Input {
   // the magnifier of the drawing band stays hidden.
   Vec2 pointer_{0.f, 100000.f};
   bool held_[3] = {false, false, false};
+  bool on_control_ = false;
 };
 
 }  // namespace dp

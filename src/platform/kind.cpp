@@ -7,10 +7,37 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/check.h"
 #include "platform/content.h"
 #include "platform/entity.h"
 
 namespace dp {
+
+namespace {
+// The records of the program's kind names. Records are made during static initialisation (and
+// by tests), all on one thread; a plain pointer needs no construction of its own, so it is
+// ready whatever the order in which the records are made.
+KindNameRecord* g_first_record = nullptr;
+}  // namespace
+
+KindNameRecord::KindNameRecord(const char* name_, const char* file_, int line_)
+    : name(name_), file(file_), line(line_) {
+  next_ = g_first_record;
+  if (next_) next_->prev_ = this;
+  g_first_record = this;
+}
+
+KindNameRecord::~KindNameRecord() {
+  if (prev_) prev_->next_ = next_;
+  else g_first_record = next_;
+  if (next_) next_->prev_ = prev_;
+}
+
+std::vector<const KindNameRecord*> KindNameRecord::all() {
+  std::vector<const KindNameRecord*> out;
+  for (const KindNameRecord* r = g_first_record; r; r = r->next_) out.push_back(r);
+  return out;
+}
 
 std::unique_ptr<Entity> Kind::make() const {
   for (const Kind* k = this; k; k = k->parent)
@@ -21,6 +48,7 @@ std::unique_ptr<Entity> Kind::make() const {
 Kind& KindRegistry::get_or_add(const std::string& name) {
   auto it = by_name_.find(name);
   if (it != by_name_.end()) return *it->second;
+  DP_ASSERT(!name.empty(), "a kind has a name");
   auto kind = std::make_unique<Kind>();
   kind->name = name;
   kind->index = static_cast<int>(kinds_.size());
@@ -35,6 +63,27 @@ void KindRegistry::add(std::string name, std::string parent,
   Kind& k = get_or_add(name);
   if (factory) k.factory = std::move(factory);
   if (!parent.empty()) parent_names_[name] = std::move(parent);
+}
+
+void KindRegistry::add_all(std::span<const KindEntry> entries) {
+  for (const KindEntry& e : entries)
+    add(e.name, e.parent ? e.parent : "", e.factory ? std::function<std::unique_ptr<Entity>()>(e.factory) : nullptr);
+}
+
+void KindRegistry::add_room_key(std::string key, RoomKeyCheck check) {
+  DP_ASSERT(!room_keys_.count(key), "two folders read the same room key");
+  room_keys_.emplace(std::move(key), std::move(check));
+}
+
+void KindRegistry::add_needs(std::string kind, KindNeeds check) { needs_.emplace_back(std::move(kind), std::move(check)); }
+
+void KindRegistry::add_room_rule(RoomRule rule) { room_rules_.push_back(std::move(rule)); }
+
+std::vector<const Kind*> KindRegistry::tagged(std::string_view tag) const {
+  std::vector<const Kind*> out;
+  for (const auto& k : kinds_)
+    if (k->tags.count(tag)) out.push_back(k.get());
+  return out;
 }
 
 namespace {
@@ -141,6 +190,13 @@ bool KindRegistry::load(const std::string& path, std::string* error) {
       k.sprite = j.value("sprite", k.sprite);
       k.depth = j.value("depth", k.depth);
       k.visible = j.value("visible", k.visible);
+      if (j.contains("tags")) {
+        if (!j["tags"].is_array()) {
+          *error = content_error(path, line, "kind \"" + name + "\": \"tags\" is a list of names");
+          return false;
+        }
+        for (const auto& t : j["tags"]) k.tags.insert(t.get<std::string>());
+      }
       if (j.contains("physics")) {
         std::string why;
         if (!read_shape(j["physics"], &k.physics, &why)) {
@@ -165,6 +221,9 @@ bool KindRegistry::finish(std::string* error) {
     }
     by_name_[name]->parent = it->second;
   }
+  for (size_t i = 0; i < kinds_.size(); ++i)
+    DP_ASSERT(kinds_[i]->index == static_cast<int>(i) && by_name_.at(kinds_[i]->name) == kinds_[i].get(),
+              "a kind's index is its place in the registry, and its name finds it");
   for (auto& k : kinds_) {
     std::set<const Kind*> seen;
     for (const Kind* p = k.get(); p; p = p->parent) {

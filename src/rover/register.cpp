@@ -1,14 +1,24 @@
 #include "rover/register.h"
 
+#include <array>
+
 #include "platform/kind.h"
+#include "rover/rover_kinds.h"
 
 namespace dp {
 
 namespace {
-// The crystal that drawn lines may not cross; its behaviour comes with the rover's props.
-inline constexpr const char* kCrystalPlusKind = "crystal_plus";
+
+// Every kind of this folder.
+constexpr std::array kRoverKinds{
+    KindEntry{kRoverKind, nullptr},
+    KindEntry{kRoverLeftKind, nullptr},
+    KindEntry{kRoverRightKind, nullptr},
+    KindEntry{kCrystalPlusKind, nullptr},
+};
+
 }  // namespace
 
-void register_rover_kinds(KindRegistry& kinds) { kinds.add(kCrystalPlusKind); }
+void register_rover_kinds(KindRegistry& kinds) { kinds.add_all(kRoverKinds); }
 
 }  // namespace dp

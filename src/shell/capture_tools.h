@@ -8,8 +8,14 @@
 
 #include "platform/entity.h"
 #include "platform/render/surface.h"
+#include "platform/kind.h"
 
 namespace dp {
+
+DP_KIND_NAME(kIconWriterKind, "draw_save_sprite_to_file");
+DP_KIND_NAME(kThumbnailToolKind, "load_png_and_zoom");
+DP_KIND_NAME(kRoomCaptureKind, "screen_shot_any_room");
+DP_KIND_NAME(kCaptureNotesKind, "pages_capture_notes");
 
 class Sprite;
 

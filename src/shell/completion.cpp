@@ -4,10 +4,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "drawing/drawn_line.h"
+#include "liquid/drop_emitters.h"
 #include "liquid/liquid_count.h"
+#include "liquid/static_water.h"
 #include "platform/audio.h"
 #include "platform/game.h"
 #include "platform/render/renderer.h"
+#include "shell/room_order.h"
 
 namespace dp {
 
@@ -22,38 +26,47 @@ constexpr Vec2 kPointsAt{1100, 710};
 constexpr Vec2 kArrowAt{1200, 700};
 constexpr Vec2 kCongratulationAt{300, 250};
 
-const LiquidCount* count_of(const Game& g, const char* kind) {
-  return dynamic_cast<const LiquidCount*>(g.first(kind));
-}
-
 }  // namespace
+
+LiquidCount* CompletionMonitor::water() const { return dynamic_cast<LiquidCount*>(game().first(kStaticWaterKind)); }
+
+LiquidCount* CompletionMonitor::geyser() const { return dynamic_cast<LiquidCount*>(game().first(kGeyserDropsKind)); }
+
+// The basin's water counts where there is one, else the geyser's drops.
+void CompletionMonitor::on_rules() {
+  Game& g = game();
+  if (!is_main_level(g.room_name())) return;
+  LiquidCount* water = this->water();
+  LiquidCount* source = water ? water : geyser();
+  if (!source) return;
+  source->count_frame(g.frame());
+  if (source->catch_count() >= kCompletionCount) level_completed = 1;
+  if (level_completed == 1 && g.count(kNextRoomArrowKind) == 0) {
+    if (g.globals().sound_on == 1) g.audio().play("sound_level_end");
+    g.create(kNextRoomArrowKind, kArrowAt.x, kArrowAt.y);
+  }
+}
 
 void CompletionMonitor::on_draw(int view) {
   Game& g = game();
-  if (view != 0 || !Game::is_main_level(g.room_name())) return;
-  const LiquidCount* water = count_of(g, "static_water_cntrl");
-  const LiquidCount* geyser = count_of(g, "gayser_drop_cntrl");
+  if (view != 0 || !is_main_level(g.room_name())) return;
+  const LiquidCount* water = this->water();
+  const LiquidCount* geyser = this->geyser();
   const LiquidCount* source = water ? water : geyser;
   if (!source) return;
   Renderer& r = g.render();
-  const int cnt = source->catch_count();
-  r.draw_number(g.font("big_num"), kCountAt.x, kCountAt.y, cnt, colors::white);
-  if (cnt >= kCompletionCount || level_completed == 1) {
+  r.draw_number(g.font("big_num"), kCountAt.x, kCountAt.y, source->catch_count(), colors::white);
+  if (level_completed == 1) {
     const Vec2 at = water ? kCompletedWithBasinAt : kCompletedWithGeyserAt;
     r.draw_text(g.font("big_num"), at.x, at.y, "LEVEL COMPLETED !!", kRed);
-    if (g.count("arrow_next_room") == 0) {
-      if (g.globals().sound_on == 1) g.audio().play("sound_level_end");
-      g.create("arrow_next_room", kArrowAt.x, kArrowAt.y);
-    }
-    level_completed = 1;
     return;
   }
   // The drops come from the emitter where there is one, else from the basin.
   const LiquidCount* drops = geyser ? geyser : water;
   const Font* small = g.font("smal_num");
   r.draw_text(small, kDropsAt.x, kDropsAt.y, "Drops = " + std::to_string(drops->released_count()), colors::white);
-  r.draw_text(small, kPointsAt.x, kPointsAt.y, "Points = " + std::to_string(g.globals().max_cnt) + "/199",
-              colors::white);
+  r.draw_text(small, kPointsAt.x, kPointsAt.y,
+              "Points = " + std::to_string(g.state<DrawnLine>().point_count()) + "/199", colors::white);
 }
 
 void CompletionMonitor::report_state(nlohmann::json& state) const { state["level_completed"] = level_completed; }
@@ -63,7 +76,7 @@ void NextRoomArrow::on_press(MouseButton b) {
   if (b != MouseButton::Left) return;
   Game& g = game();
   if (g.globals().sound_on == 1) g.audio().play("sound_bip");
-  if (g.room_name() == "room_last") return;
+  if (g.room_name() == kClosingRoom) return;
   g.goto_next_room();
   Globals& globals = g.globals();
   if (g.room_index() == globals.progress_counter) {
@@ -73,7 +86,7 @@ void NextRoomArrow::on_press(MouseButton b) {
 }
 
 void FirstLevelArrow::on_press(MouseButton b) {
-  if (b == MouseButton::Left) game().goto_room("room_Drizzlepot_01");
+  if (b == MouseButton::Left) game().goto_room(kFirstLevelRoom);
 }
 
 void Congratulation::on_draw(int /*view*/) {

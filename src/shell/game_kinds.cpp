@@ -11,9 +11,8 @@
 namespace dp {
 
 std::vector<Game::Registrar> game_registrars() {
-  return {register_shell_kinds, register_pages_kinds, register_completion_kinds, register_drawing_kinds, register_liquid_kinds,
-          register_mechanisms_kinds, register_rover_kinds, register_lab_kinds,
-          register_demos_kinds};
+  return {register_shell_kinds, register_drawing_kinds, register_liquid_kinds, register_mechanisms_kinds,
+          register_rover_kinds,  register_lab_kinds,     register_demos_kinds};
 }
 
 }  // namespace dp

@@ -5,6 +5,7 @@
 #include "platform/render/renderer.h"
 #include "platform/render/sprite.h"
 #include "platform/render/sprite_bank.h"
+#include "shell/hints.h"
 #include "shell/room_order.h"
 
 namespace dp {
@@ -15,19 +16,19 @@ constexpr const char* kMusic = "sound_bkg_music";
 
 void ReplayButton::on_create() {
   Game& g = game();
-  g.create("phy_fixture_create", 450, 700);
-  g.create("phy_fixture_destroy", 570, 700);
-  g.create("home", 1000, 700);
-  g.create("help", 800, 705);
-  g.create("music_off", 675, 700);
+  g.create(kGoButtonKind, 450, 700);
+  g.create(kResetButtonKind, 570, 700);
+  g.create(kHomeKind, 1000, 700);
+  g.create(kHintButtonKind, 800, 705);
+  g.create(kMusicSwitchKind, 675, 700);
   set_timer(0, 1);
 }
 
 void ReplayButton::on_timer(int) {
-  game().create("level_draw", 10, 10);
+  game().create(kLevelNumberKind, 10, 10);
   // Rooms that are not main levels carry the rover, which places itself for the room and
   // the side it is entered from.
-  if (!Game::is_main_level(game().room_name())) game().create("luno_model", 0, 0);
+  if (!is_main_level(game().room_name())) game().create(kRoverKind, 0, 0);
 }
 
 void ReplayButton::on_press(MouseButton) {
@@ -83,7 +84,7 @@ void MusicSwitch::on_press(MouseButton) {
 }
 
 void HintButton::on_create() {
-  game().create("draw_help_line", 10, 10);
+  game().create(kHintDrawerKind, 10, 10);
   enable_help = 0;
 }
 

@@ -4,9 +4,19 @@
 #pragma once
 #include <array>
 
+#include "drawing/line_builder.h"
 #include "platform/entity.h"
+#include "platform/kind.h"
+#include "rover/rover_kinds.h"
 
 namespace dp {
+
+DP_KIND_NAME(kReplayKind, "replay");
+DP_KIND_NAME(kMusicSwitchKind, "music_off");
+DP_KIND_NAME(kHintButtonKind, "help");
+DP_KIND_NAME(kHomeKind, "home");
+DP_KIND_NAME(kLevelNumberKind, "level_draw");
+DP_KIND_NAME(kViewFollowerKind, "controls_shift_view");
 
 // The restart button; creating it builds the rest of the bar.
 class ReplayButton : public Entity {
@@ -55,11 +65,11 @@ class ViewFollower : public Entity {
     Vec2 remembered;
     bool present = false;
   };
-  std::array<Followed, 5> followed_{{{"replay", "spr_replay", {}},
-                                     {"Left", "spr_Left0", {}},
-                                     {"Right", "spr_Right_0", {}},
-                                     {"phy_fixture_create", "spr_phy_fixture_create", {}},
-                                     {"phy_fixture_destroy", "spr_phy_fixture_destroy", {}}}};
+  std::array<Followed, 5> followed_{{{kReplayKind, "spr_replay", {}},
+                                     {kRoverLeftKind, "spr_Left0", {}},
+                                     {kRoverRightKind, "spr_Right_0", {}},
+                                     {kGoButtonKind, "spr_phy_fixture_create", {}},
+                                     {kResetButtonKind, "spr_phy_fixture_destroy", {}}}};
 };
 
 }  // namespace dp

@@ -45,13 +45,13 @@ void LevelPageBuilder::on_create() {
       const int k = b + kPageColumns * j + i;
       const bool locked = k + 1 > progress;
       const Vec2 at = level_button_position(i, j);
-      if (auto* button = g.create_as<LevelButton>("level_button", at.x, at.y)) {
+      if (auto* button = g.create_as<LevelButton>(kLevelButtonKind, at.x, at.y)) {
         button->set_level(k, locked);
         levels_[static_cast<size_t>(k)] = button->id();
       }
       if (locked) {
         const Vec2 lock = lock_position(i, j);
-        g.create("lock", lock.x, lock.y);
+        g.create(kLockKind, lock.x, lock.y);
       }
     }
   }
@@ -180,7 +180,7 @@ void PrevPageButton::on_draw(int) { draw_arrow(*this, !target_page().empty()); }
 void SettingsButton::on_press(MouseButton) {
   Game& g = game();
   play_click(g);
-  g.goto_room("room_setting");
+  g.goto_room(kSettingsRoom);
   const int here = g.room_index();
   if (here >= 0) g.globals().room_to_return = here;
   else g.globals().room_to_return.reset();

@@ -7,9 +7,18 @@
 
 #include "platform/entity.h"
 #include "platform/render/surface.h"
+#include "platform/kind.h"
 #include "shell/room_order.h"
 
 namespace dp {
+
+DP_KIND_NAME(kLevelPageBuilderKind, "level_20_buttons");
+DP_KIND_NAME(kLevelButtonKind, "level_button");
+DP_KIND_NAME(kPageTitleKind, "draw_num_levels");
+DP_KIND_NAME(kNextPageKind, "next_20_levels");
+DP_KIND_NAME(kPrevPageKind, "prev_20_levels");
+DP_KIND_NAME(kSettingsButtonKind, "setting");
+DP_KIND_NAME(kLockKind, "lock");  // a picture without behaviour (content/kinds/pages.json)
 
 // Grid of a page: row j (0 top .. 3), column i (0 left .. 4); the cell holds level index
 // k = b + 5 j + i (level k + 1, room k + 1), b being the page's first level index.

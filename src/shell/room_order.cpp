@@ -12,12 +12,16 @@ struct Page {
   const char* title;
 };
 constexpr Page kPages[] = {
-    {"room_levels_1_20", 0, "1 - 20"},
+    {kFirstPageRoom, 0, "1 - 20"},
     {"room_levels_21_40", 20, "21 - 40"},
     {"room_levels_41_60", 40, "41 - 60"},
     {"room_levels_61_80", 60, "61 - 80"},
 };
 }  // namespace
+
+bool is_main_level(std::string_view room_name) {
+  return room_name.find("room_Drizzlepot") != std::string_view::npos;
+}
 
 std::string page_for_room(int index) {
   if (index < 1 || index > kLevelCount) return {};
@@ -32,7 +36,7 @@ int page_first_level_index(std::string_view page_room) {
 
 void go_to_progress_room(Game& game) {
   int progress = game.globals().progress_counter;
-  if (progress == 0) game.goto_room("room_Drizzlepot_01");
+  if (progress == 0) game.goto_room(kFirstLevelRoom);
   else game.goto_room(progress);
 }
 

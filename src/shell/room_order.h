@@ -10,6 +10,16 @@ class Game;
 
 inline constexpr int kLevelCount = 80;
 
+// The rooms the shell links to by name.
+inline constexpr const char* kFirstLevelRoom = "room_Drizzlepot_01";
+inline constexpr const char* kClosingRoom = "room_last";  // follows level 80
+inline constexpr const char* kSettingsRoom = "room_setting";
+inline constexpr const char* kFirstPageRoom = "room_levels_1_20";
+
+// A room is a main level when its name contains "room_Drizzlepot": it counts its catch box
+// toward a win and carries no rover.
+bool is_main_level(std::string_view room_name);
+
 // The level page that lists the level in room `index`; empty for a room on no page
 // (the title, and every room after level 80).
 std::string page_for_room(int index);

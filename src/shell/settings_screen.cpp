@@ -14,7 +14,7 @@ void ReturnFromSettings::on_press(MouseButton) {
   play_click(g);
   const std::optional<int>& back = g.globals().room_to_return;
   if (back && *back >= 0 && *back < g.room_count()) g.goto_room(*back);
-  else g.goto_room("room_levels_1_20");
+  else g.goto_room(kFirstPageRoom);
 }
 
 void SoundSwitch::on_create() { frame = game().globals().sound_on == 0 ? 1.f : 0.f; }
@@ -48,12 +48,12 @@ void SettingsCaptions::on_draw(int) {
   Game& g = game();
   draw_self();  // the panel behind the controls
   draw_centred(g, "big_num", 640, 40, "SETTINGS", colors::white);
-  if (Entity* sw = g.first("sound_off_on")) {
+  if (Entity* sw = g.first(kSoundSwitchKind)) {
     const bool on = g.globals().sound_on == 1;
     draw_centred(g, "smal_num", sw->x(), sw->y() - 104, "Sound effects", Rgb{200, 214, 228});
     draw_centred(g, "smal_num", sw->x(), sw->y() + 70, on ? "On" : "Off", on ? colors::white : Rgb{170, 180, 192});
   }
-  if (Entity* back = g.first("return_from_setting"))
+  if (Entity* back = g.first(kReturnFromSettingsKind))
     draw_centred(g, "smal_num", back->x(), back->y() + 56, "Back", colors::white);
 }
 

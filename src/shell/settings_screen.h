@@ -2,8 +2,13 @@
 // the captions that say what each control does.
 #pragma once
 #include "platform/entity.h"
+#include "platform/kind.h"
 
 namespace dp {
+
+DP_KIND_NAME(kReturnFromSettingsKind, "return_from_setting");
+DP_KIND_NAME(kSoundSwitchKind, "sound_off_on");
+DP_KIND_NAME(kSettingsCaptionsKind, "pages_settings_text");
 
 // return_from_setting: back to the room the settings button was pressed in.
 class ReturnFromSettings : public Entity {

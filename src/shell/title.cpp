@@ -20,7 +20,7 @@ void Title::on_create() {
   // damaged file: it still means "everything done", so it opens every level and starts in
   // the closing room rather than in a room that does not exist.
   int progress = g.read_progress(1);
-  int last = g.room_index_of("room_last");
+  int last = g.room_index_of(kClosingRoom);
   if (last > 0) progress = std::min(progress, last);
   v.progress_counter = progress;
   set_timer(0, 100);

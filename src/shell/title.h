@@ -1,8 +1,12 @@
 // The title room's start-up and the continue button.
 #pragma once
 #include "platform/entity.h"
+#include "platform/kind.h"
 
 namespace dp {
+
+DP_KIND_NAME(kTitleKind, "title");
+DP_KIND_NAME(kContinueKind, "return");
 
 // Starts the music, resets the game-wide switches, reads the progress and, 100 frames
 // later, enters the furthest unlocked level.

@@ -9,7 +9,7 @@
 #include "liquid/static_water.h"
 #include "platform/render/renderer.h"
 #include "shell/completion.h"
-#include "shell/hint_replay.h"
+#include "support/game/hint_replay.h"
 
 namespace dp::testing {
 namespace {
@@ -25,11 +25,12 @@ nlohmann::json monitored_room() {
   return inst;
 }
 
-// n particles standing in the catch box, in rows of 20.
-std::vector<particles::ParticleHandle> fill_box(Game& g, int n) {
+// n particles standing in the catch box, in rows of 20 at the spacing water stands at,
+// continuing after the first `from` places.
+std::vector<particles::ParticleHandle> fill_box(Game& g, int n, int from = 0) {
   std::vector<particles::ParticleHandle> out;
-  for (int i = 0; i < n; ++i)
-    out.push_back(add_water(g, {446.f + 16.f * static_cast<float>(i % 20), 576.f - 8.f * static_cast<float>(i / 20)}));
+  for (int i = from; i < from + n; ++i)
+    out.push_back(add_water(g, {446.f + 16.f * static_cast<float>(i % 20), 576.f - 16.f * static_cast<float>(i / 20)}));
   return out;
 }
 
@@ -43,7 +44,7 @@ TEST(Completion, WonAtOneHundredAndStaysWon) {
   EXPECT_EQ(h.state()["level_completed"], 0);
   EXPECT_EQ(h.game->count("arrow_next_room"), 0);
 
-  fill_box(*h.game, 1);
+  fill_box(*h.game, 1, 99);
   h.run(1);
   EXPECT_EQ(h.state()["level_completed"], 1);
   ASSERT_EQ(h.game->count("arrow_next_room"), 1);
@@ -103,7 +104,8 @@ TEST(Completion, TextStandsWhereItsSourceSaysAndOnlyInTheFirstView) {
 
   nlohmann::json geyser_only = monitored_room();
   geyser_only[5] = at("gayser_drop_cntrl", 0, 0);
-  TempRoom geyser("room_Drizzlepot_liquid_test", geyser_only);
+  TempRoom geyser("room_Drizzlepot_liquid_test", geyser_only, true,
+                 {{"geyser", {{"mouths", {{{"at", {900, 100}}, {"velocity", {0, -300}}}}}}}});
   Harness g({}, {}, {}, geyser.path);
   auto* emitter = g.game->first_as<DropEmitter>("gayser_drop_cntrl");
   ASSERT_NE(emitter, nullptr);
@@ -171,6 +173,27 @@ TEST(BasinLevel, HintLineWinsLevelSixAndTheArrowLeadsOn) {
   h.click(1200, 700);
   EXPECT_EQ(h.game->room_name(), "room_Drizzlepot_07");
   EXPECT_EQ(h.game->read_progress(-1), 7);
+}
+
+// Counting and the win are rules of the frame, made after its physics step, not while it is
+// drawn: with the first view hidden (nothing of the level drawn) the hint wins level 6 in the
+// same frame, on the same count.
+TEST(BasinLevel, AHiddenViewIsWonInTheSameFrame) {
+  long frames[2] = {-1, -1};
+  int counts[2] = {0, 0};
+  for (int hidden = 0; hidden < 2; ++hidden) {
+    Harness h("room_Drizzlepot_06");
+    h.game->view(0).visible = hidden == 0;
+    const Path* hint = hint_path_for_room(*h.game, "room_Drizzlepot_06");
+    ASSERT_NE(hint, nullptr);
+    const LevelRun run = run_level(*h.game, hint_drawing_script(*hint, 6, nullptr), 1800, true);
+    frames[hidden] = run.completed_frame;
+    counts[hidden] = run.final_count;
+    EXPECT_EQ(h.game->count("arrow_next_room"), 1);
+  }
+  EXPECT_GE(frames[0], 0);
+  EXPECT_EQ(frames[1], frames[0]);
+  EXPECT_EQ(counts[1], counts[0]);
 }
 
 TEST(BasinLevel, DoingNothingDoesNotWin) {

@@ -1,33 +1,57 @@
 // Where the player may draw, room by room.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "drawing/drawing_band.h"
 #include "platform/content.h"
 
 namespace dp {
 namespace {
 
-TEST(DrawingBand, FixedBandsByRoomAndStrictEdges) {
+RoomDrawingBand band_of(const char* json) {
+  RoomLayout room;
+  room.facts[kDrawingBandKey] = nlohmann::json::parse(json);
+  return drawing_band_of(room);
+}
+
+TEST(DrawingBand, FixedBandsOfTheRoomFileAndStrictEdges) {
   struct Case {
-    const char* room;
+    const char* band;  // the room's "drawing_band", or nothing
     float inside, low_edge, high_edge;
   };
   const Case cases[] = {
-      {"room_Drizzlepot_01", 300, 0, 630},
-      {"room_space_robot_09", 200, 0, 400},
-      {"room_ice_planet_20", 200, 0, 400},
-      {"room_space_robot_12", 300, 90, 640},
-      {"room_space_robot_16", 300, 90, 640},
-      {"room_space_robot_17", 300, 0, 630},
-      {"room_space_robot_20", 300, 0, 630},  // starts from the default until a sample
+      {nullptr, 300, 0, 630},  // every room that says nothing
+      {R"({"y": [0, 400]})", 200, 0, 400},
+      {R"({"y": [90, 640]})", 300, 90, 640},
   };
   for (const Case& c : cases) {
-    DrawingBands b = bands_for_room(c.room);
-    EXPECT_TRUE(b.contains(c.inside)) << c.room;
-    EXPECT_FALSE(b.contains(c.low_edge)) << c.room;
-    EXPECT_FALSE(b.contains(c.high_edge)) << c.room;
-    EXPECT_TRUE(b.contains(c.high_edge - 0.5f)) << c.room;
-    EXPECT_FALSE(b.contains(c.high_edge + 0.5f)) << c.room;
+    RoomLayout plain;
+    const RoomDrawingBand room = c.band ? band_of(c.band) : drawing_band_of(plain);
+    const DrawingBands& b = room.fixed;
+    const std::string what = c.band ? c.band : "default";
+    EXPECT_TRUE(room.draws_edges()) << what;
+    EXPECT_TRUE(b.contains(c.inside)) << what;
+    EXPECT_FALSE(b.contains(c.low_edge)) << what;
+    EXPECT_FALSE(b.contains(c.high_edge)) << what;
+    EXPECT_TRUE(b.contains(c.high_edge - 0.5f)) << what;
+    EXPECT_FALSE(b.contains(c.high_edge + 0.5f)) << what;
+  }
+  // Two bands: a gap between them.
+  const DrawingBands two = band_of(R"({"y": [0, 300], "y1": [400, 630]})").fixed;
+  EXPECT_TRUE(two.contains(200));
+  EXPECT_FALSE(two.contains(350));
+  EXPECT_TRUE(two.contains(500));
+}
+
+TEST(DrawingBand, RoomFileValuesThatAreNoBand) {
+  for (const char* bad : {R"([0, 400])", R"({"y": [400, 0]})", R"({"y": [0]})", R"({"y1": [0, 300]})",
+                          R"({"yy": [0, 300]})", R"({"y": [0, 300], "outlines": {}})",
+                          R"({"outlines": {"upper": 1, "lower": 2, "obstacle_top": 3}})"}) {
+    RoomDrawingBand band;
+    std::string why;
+    EXPECT_FALSE(read_drawing_band(nlohmann::json::parse(bad), &band, &why)) << bad;
+    EXPECT_FALSE(why.empty()) << bad;
   }
 }
 
@@ -57,19 +81,14 @@ TEST(DrawingBand, OutlinesBoundTheBandAtThePointer) {
   EXPECT_EQ(outline_y_right_of(&a, 200), 140) << "strictly greater x";
 }
 
-TEST(DrawingBand, PathRoomsAndTheirOutlines) {
-  auto r21 = band_outlines_for_room("room_space_robot_21");
-  ASSERT_TRUE(r21);
-  EXPECT_EQ(r21->a, 160);
-  EXPECT_EQ(r21->d, 163);
-  auto r20 = band_outlines_for_room("room_space_robot_20");
-  ASSERT_TRUE(r20);
-  EXPECT_EQ(r20->a, 158);
-  EXPECT_EQ(r20->b, 164);
-  EXPECT_EQ(r20->d, 166);
-  EXPECT_FALSE(room_draws_band_edges("room_space_robot_20"));
-  EXPECT_FALSE(room_draws_band_edges("room_space_robot_21"));
-  EXPECT_TRUE(room_draws_band_edges("room_space_robot_19"));
+TEST(DrawingBand, OutlineRoomsFollowTheirPathsAndDrawNoEdges) {
+  const RoomDrawingBand b = band_of(
+      R"({"outlines": {"upper": 160, "lower": 161, "obstacle_top": "162", "obstacle_bottom": 163}})");
+  ASSERT_TRUE(b.outlines);
+  EXPECT_EQ(b.outlines->upper, "160");
+  EXPECT_EQ(b.outlines->obstacle_top, "162");
+  EXPECT_EQ(b.outlines->obstacle_bottom, "163");
+  EXPECT_FALSE(b.draws_edges());
 }
 
 }  // namespace

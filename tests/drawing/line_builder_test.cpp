@@ -24,7 +24,7 @@ TEST(LineBuilder, GoMakesOneBodyOfStripsThatFallsAndRestsOnTheFloor) {
   room.sweep({3, 1}, 12);
   room.sweep({3, -1}, 12);  // a shallow V of 25 points
   room.stop_drawing();
-  ASSERT_EQ(room.recorder()->next, 25);
+  ASSERT_EQ(room.line().point_count(), 25);
   ASSERT_EQ(room.game->count("wall_blow"), 1);
   const int tiles = room.game->count("rect_pin1");
   const size_t effects = room.game->render().effect_count();
@@ -35,10 +35,9 @@ TEST(LineBuilder, GoMakesOneBodyOfStripsThatFallsAndRestsOnTheFloor) {
   EXPECT_TRUE(anchor->physics_on());
   EXPECT_FLOAT_EQ(anchor->x(), 300) << "the anchor stands on point 0";
   EXPECT_EQ(polygon_fixtures(anchor), 24) << "one strip per segment";
-  EXPECT_EQ(room.globals().fixture_done, 1);
+  EXPECT_EQ(room.line().fixture_done, true);
   EXPECT_EQ(room.go()->one_time_only, 1);
   EXPECT_EQ(room.sounds("sound_bip"), 1);
-  EXPECT_NEAR(room.globals().pair_angle, std::atan(1.0 / 3.0), 1e-6);
   // The go-breakable wall went with a blast, its pins with it; the other pins stay.
   EXPECT_EQ(room.game->count("wall_blow"), 0);
   EXPECT_EQ(room.game->count("rect_pin"), 0);
@@ -69,8 +68,8 @@ TEST(LineBuilder, GoMakesOneBodyOfStripsThatFallsAndRestsOnTheFloor) {
 
   // The live line is drawn red over the point bodies.
   room.run(1);
-  const Entity* a = room.game->find(room.globals().inst_id[3]);
-  const Entity* b = room.game->find(room.globals().inst_id[4]);
+  const Entity* a = room.game->find(room.line_body(2));
+  const Entity* b = room.game->find(room.line_body(3));
   const Rgba c = room.game->render().screen().at(static_cast<int>((a->x() + b->x()) / 2),
                                                   static_cast<int>((a->y() + b->y()) / 2));
   EXPECT_EQ((Rgb{c.r, c.g, c.b}), colors::red);
@@ -93,21 +92,21 @@ TEST(LineBuilder, ResetThrowsTheLineAwayAndTheNextPressStartsANewOne) {
   room.click(kGoButton);
   room.run(30);
   const EntityId old_anchor = room.game->first("point")->id();
-  const EntityId old_recorder = room.globals().fixture_100;
+  const EntityId old_recorder = room.line().recorder;
 
   room.click(kResetButton);
   EXPECT_EQ(room.game->count("phy_point"), 0) << "the rejected red points go too";
   EXPECT_EQ(room.game->count("point"), 0);
   EXPECT_EQ(room.game->count("target"), 0);
   EXPECT_EQ(room.game->count("any_fixture_cntrl"), 0);
-  EXPECT_EQ(room.globals().disable_draw, 1);
+  EXPECT_EQ(room.line().disable_draw, true);
   room.run(1);
-  EXPECT_EQ(room.globals().max_cnt, 0);
-  EXPECT_EQ(room.globals().fixture_done, 0);
-  EXPECT_EQ(room.globals().disable_draw, 0);
+  EXPECT_EQ(room.line().point_count(), 0);
+  EXPECT_EQ(room.line().fixture_done, false);
+  EXPECT_EQ(room.line().disable_draw, false);
   EXPECT_EQ(room.go()->one_time_only, 0);
   ASSERT_NE(room.recorder(), nullptr);
-  EXPECT_NE(room.globals().fixture_100, old_recorder);
+  EXPECT_NE(room.line().recorder, old_recorder);
   EXPECT_EQ(room.game->count("target"), 1);
 
   room.draw_line({500, 150}, 5);
@@ -124,22 +123,22 @@ TEST(LineBuilder, GoWithoutALineAndResetOfAnIntactLineOnlyClick) {
   LineRoom room;
   room.click(kGoButton);
   EXPECT_EQ(room.go()->one_time_only, 0) << "go stays usable";
-  EXPECT_EQ(room.globals().fixture_done, 0);
+  EXPECT_EQ(room.line().fixture_done, false);
   EXPECT_EQ(room.game->count("wall_blow"), 1) << "no line, no anchor: no wall breaks";
   room.draw_line({300, 200}, 6);
-  const EntityId recorder = room.globals().fixture_100;
+  const EntityId recorder = room.line().recorder;
   room.click(kResetButton);
   room.run(2);
-  EXPECT_EQ(room.globals().fixture_100, recorder);
-  EXPECT_EQ(room.recorder()->next, 6);
+  EXPECT_EQ(room.line().recorder, recorder);
+  EXPECT_EQ(room.line().point_count(), 6);
   EXPECT_EQ(room.sounds("sound_bip"), 2);
   // While a button is held the recorder ignores its samples.
   room.press(kGoButton);
   room.run(1);
-  EXPECT_EQ(room.globals().control_button_pressed, 1);
+  EXPECT_EQ(room.game->input().on_control(), true);
   room.release(kGoButton);
   room.run(1);
-  EXPECT_EQ(room.globals().control_button_pressed, 0);
+  EXPECT_EQ(room.game->input().on_control(), false);
   // Even a one-point line breaks the go-breakable walls.
   LineRoom one;
   one.draw_line({300, 200}, 1);
@@ -153,7 +152,7 @@ TEST(LineBuilder, TheStartButtonBuildsOnlyTheFirstHundredSegmentsLightly) {
   LineRoom room;
   room.game->create("start", 900, 700);
   room.draw_line({100, 150}, 150, {3, 0.5f});
-  ASSERT_EQ(room.recorder()->next, 150);
+  ASSERT_EQ(room.line().point_count(), 150);
   const size_t sounds = room.game->audio().requests().size();
   room.click({900, 700});
   Entity* anchor = room.game->first("point");
@@ -161,10 +160,10 @@ TEST(LineBuilder, TheStartButtonBuildsOnlyTheFirstHundredSegmentsLightly) {
   EXPECT_FLOAT_EQ(anchor->body()->GetFixtureList()->GetDensity(), 0.5f);
   EXPECT_EQ(room.game->audio().requests().size(), sounds) << "no click sound";
   EXPECT_EQ(room.game->count("wall_blow"), 1);
-  EXPECT_EQ(room.globals().fixture_done, 1);
-  // Point bodies inst_id[1..99] are welded; the later ones stay inert where they were drawn.
-  Entity* welded = room.game->find(room.globals().inst_id[99]);
-  Entity* inert = room.game->find(room.globals().inst_id[100]);
+  EXPECT_EQ(room.line().fixture_done, true);
+  // The bodies of points 0 to 98 are welded; the later ones stay inert where they were drawn.
+  Entity* welded = room.game->find(room.line_body(98));
+  Entity* inert = room.game->find(room.line_body(99));
   EXPECT_TRUE(welded->physics_on());
   EXPECT_FALSE(inert->physics_on());
   const Vec2 drawn = inert->pos();

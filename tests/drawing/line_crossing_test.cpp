@@ -1,16 +1,24 @@
 // The crossing test names, per uncrossable kind, the first entity a segment crosses.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 #include "drawing/line_crossing.h"
 #include "line_room.h"
 
 namespace dp::testing {
 namespace {
 
-size_t slot_of(std::string_view kind) {
-  for (size_t i = 0; i < kUncrossableKinds.size(); ++i)
-    if (kUncrossableKinds[i] == kind) return i;
-  return kUncrossableKinds.size();
+// The kinds a line may not cross are those the kind files tag so.
+TEST(LineCrossing, TheThirteenUncrossableKinds) {
+  LineRoom room;
+  std::set<std::string> names;
+  for (const Kind* k : uncrossable_kinds(room.game->kinds())) names.insert(k->name);
+  const std::set<std::string> expected{"wall_blow", "fix_wall", "phy_stick", "crystal_plus", "no_draw_zone",
+                                       "right_left", "up_down", "liquid_small_box_base", "liquid_small_box_parts",
+                                       "unv_wall", "bath_part", "blow_by_button", "cork"};
+  EXPECT_EQ(names, expected);
 }
 
 TEST(LineCrossing, FirstCrossedEntityOfEachKindInCreationOrder) {
@@ -25,6 +33,11 @@ TEST(LineCrossing, FirstCrossedEntityOfEachKindInCreationOrder) {
   stick->xscale = 6;  // 960 px long
   const CrossingCheck check(g);
   CrossingHits hits;
+  auto slot_of = [&](std::string_view kind) {
+    for (size_t i = 0; i < check.kinds().size(); ++i)
+      if (check.kinds()[i]->name == kind) return i;
+    return check.kinds().size();
+  };
 
   EXPECT_TRUE(check.test({50, 120}, {1000, 120}, &hits));
   EXPECT_EQ(hits[slot_of("no_draw_zone")], right_zone->id());

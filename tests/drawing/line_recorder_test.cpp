@@ -19,53 +19,50 @@ TEST(LineRecorder, OnePointPerSampleOfAThreePixelSweepAndNoneWhenStill) {
   LineRoom room;
   ASSERT_TRUE(room.game->ok()) << room.game->error();
   room.start_drawing({100, 200});
-  EXPECT_EQ(room.recorder()->next, 1);
+  EXPECT_EQ(room.line().point_count(), 1);
   EXPECT_EQ(room.game->count("point"), 1) << "the anchor comes with the first point";
   room.sweep({3, 0}, 10);
-  EXPECT_EQ(room.recorder()->next, 11);
-  EXPECT_EQ(room.globals().max_cnt, 11);
+  EXPECT_EQ(room.line().point_count(), 11);
   EXPECT_EQ(room.game->count("phy_point"), 11);
   room.sweep({0, 0}, 4);  // held still
   room.sweep({2, 0}, 1);  // 2 px is not far enough
-  EXPECT_EQ(room.recorder()->next, 11);
+  EXPECT_EQ(room.line().point_count(), 11);
   room.sweep({2.5f, 0}, 1);
-  EXPECT_EQ(room.recorder()->next, 12);
+  EXPECT_EQ(room.line().point_count(), 12);
   // Each point body stands on its point and waits with its physics off.
   for (int k = 0; k < 12; ++k) {
-    Entity* body = room.game->find(room.globals().inst_id[static_cast<size_t>(k) + 1]);
+    Entity* body = room.game->find(room.line_body(k));
     ASSERT_NE(body, nullptr) << k;
-    EXPECT_FLOAT_EQ(body->x(), room.recorder()->point_x[static_cast<size_t>(k)]);
+    EXPECT_FLOAT_EQ(body->x(), room.line().points[static_cast<size_t>(k)].at.x);
     EXPECT_FALSE(body->physics_on());
     EXPECT_EQ(body->frame, 0.f);
   }
   // Releasing and pressing again continues the same line.
   room.stop_drawing();
   room.sweep({3, 0}, 2);
-  EXPECT_EQ(room.recorder()->next, 12) << "nothing while released";
+  EXPECT_EQ(room.line().point_count(), 12) << "nothing while released";
   room.start_drawing({160, 230});
-  EXPECT_EQ(room.recorder()->next, 13);
+  EXPECT_EQ(room.line().point_count(), 13);
   EXPECT_EQ(room.game->count("point"), 1);
 }
 
 TEST(LineRecorder, APressBelowTheLimitStartsNothing) {
   LineRoom room;
   room.start_drawing({300, 640});
-  EXPECT_EQ(room.globals().enable_draw_line, 0);
+  EXPECT_EQ(room.line().enable_draw_line, false);
   room.sweep({0, -20}, 3);  // dragged up into the band: still no sampling without a press
-  EXPECT_EQ(room.recorder()->next, 0);
-  EXPECT_EQ(room.globals().max_cnt, 0);
+  EXPECT_EQ(room.line().point_count(), 0);
 }
 
 TEST(LineRecorder, StopsAtOneHundredNinetyNinePoints) {
   LineRoom room;
   room.start_drawing({100, 150});
   room.sweep({3, 0}, 230);
-  EXPECT_EQ(room.recorder()->next, kMaxLinePoints);
-  EXPECT_EQ(room.globals().max_cnt, 199);
+  EXPECT_EQ(room.line().point_count(), kMaxLinePoints);
+  EXPECT_EQ(room.line().point_count(), 199);
   EXPECT_EQ(room.game->count("phy_point"), 199);
-  EXPECT_NE(room.globals().inst_id[199], 0);
-  EXPECT_EQ(room.globals().inst_id[200], 0);
-  EXPECT_EQ(room.recorder()->point_x[199], 0.f);
+  EXPECT_NE(room.line_body(198), kNoEntity);
+  EXPECT_EQ(room.line_body(199), kNoEntity);
 }
 
 TEST(LineRecorder, APointOnTheLeftEdgeSplitsTheLine) {
@@ -73,11 +70,12 @@ TEST(LineRecorder, APointOnTheLeftEdgeSplitsTheLine) {
   room.start_drawing({12, 200});
   room.sweep({-3, 0}, 6);  // 9, 6, 3, 0, -3, -6
   room.stop_drawing();
-  LineRecorder* rec = room.recorder();
-  ASSERT_EQ(rec->next, 7);
-  EXPECT_FALSE(rec->point_present(4)) << "stored at x 0, counts as empty";
-  EXPECT_FALSE(rec->segment_present(3));
-  EXPECT_FALSE(rec->segment_present(4));
+  const DrawnLine& line = room.line();
+  ASSERT_EQ(line.point_count(), 7);
+  EXPECT_FALSE(line.points[4].present()) << "stored at x 0, counts as empty";
+  EXPECT_FALSE(line.segment_present(3));
+  EXPECT_FALSE(line.segment_present(4));
+  EXPECT_TRUE(line.segment_present(5));
   room.click(kGoButton);
   // Six segments, the two beside the empty point are not built.
   Entity* anchor = room.game->first("point");
@@ -92,17 +90,15 @@ TEST(LineRecorder, DrawingAcrossAWallLeavesRedPointsAndNeverCrosses) {
   room.start_drawing({860, 300});
   room.sweep({6, 0}, 16);  // on to 956, well past the wall
   room.stop_drawing();
-  LineRecorder* rec = room.recorder();
+  const DrawnLine& line = room.line();
   // 860..896 stay; 902..956 were each taken back.
-  EXPECT_EQ(rec->next, 7);
-  EXPECT_EQ(room.globals().max_cnt, 7);
-  EXPECT_EQ(room.globals().disable_phy_fixture, 0) << "new segments never disable the line";
+  EXPECT_EQ(line.point_count(), 7);
+  EXPECT_EQ(room.line().disable_phy_fixture, false) << "new segments never disable the line";
   EXPECT_EQ(count_frames(*room.game, LinePoint::kRejectedFrame), 10);
   EXPECT_EQ(count_frames(*room.game, LinePoint::kNormalFrame), 7);
   const CrossingCheck check(*room.game);
-  CrossingHits hits;
-  for (int k = 0; k + 1 < rec->next; ++k)
-    EXPECT_FALSE(check.test(rec->point(k), rec->point(k + 1), &hits)) << k;
+  for (int k = 0; k + 1 < line.point_count(); ++k)
+    EXPECT_FALSE(check.test(line.points[static_cast<size_t>(k)].at, line.points[static_cast<size_t>(k) + 1].at)) << k;
 }
 
 TEST(LineRecorder, AnUncrossableThingMovedOntoAFinishedSegmentDisablesTheLine) {
@@ -117,10 +113,10 @@ TEST(LineRecorder, AnUncrossableThingMovedOntoAFinishedSegmentDisablesTheLine) {
   EXPECT_EQ(pixel(304, 200), colors::yellow) << "the drawn line, 2 px wide";
   Entity* zone = room.game->create("no_draw_zone", 600, 100);
   room.run(3);
-  EXPECT_EQ(room.globals().disable_phy_fixture, 0) << "far away it changes nothing";
+  EXPECT_EQ(room.line().disable_phy_fixture, false) << "far away it changes nothing";
   zone->move_to({305, 170});  // 64 x 64 from its top-left corner: over the older segments
   room.run(1);
-  EXPECT_EQ(room.globals().disable_phy_fixture, 1);
+  EXPECT_EQ(room.line().disable_phy_fixture, true);
   EXPECT_EQ(count_frames(*room.game, LinePoint::kRejectedFrame), room.game->count("phy_point"));
   EXPECT_EQ(room.go()->one_time_only, 1);
   room.run(10);
@@ -129,14 +125,14 @@ TEST(LineRecorder, AnUncrossableThingMovedOntoAFinishedSegmentDisablesTheLine) {
 
   const int joints = room.game->physics().joint_count();  // the wall pins'
   room.click(kGoButton);
-  EXPECT_EQ(room.globals().fixture_done, 0) << "go refuses a disabled line";
+  EXPECT_EQ(room.line().fixture_done, false) << "go refuses a disabled line";
   EXPECT_EQ(room.game->physics().joint_count(), joints);
   EXPECT_FALSE(room.game->first("point")->physics_on());
-  const EntityId old = room.globals().fixture_100;
+  const EntityId old = room.line().recorder;
   room.click(kResetButton);
   room.run(1);
-  EXPECT_NE(room.globals().fixture_100, old) << "reset accepts it";
-  EXPECT_EQ(room.globals().disable_phy_fixture, 0);
+  EXPECT_NE(room.line().recorder, old) << "reset accepts it";
+  EXPECT_EQ(room.line().disable_phy_fixture, false);
   EXPECT_EQ(room.game->count("phy_point"), 0);
   room.run(20);
   EXPECT_EQ(room.sounds("sound_booze"), 1) << "once per recorder";

@@ -7,13 +7,14 @@
 #include <memory>
 #include <string>
 
+#include "drawing/drawn_line.h"
 #include "drawing/line_builder.h"
-#include "platform/headless.h"
 #include "drawing/line_points.h"
 #include "drawing/line_recorder.h"
 #include "platform/audio.h"
 #include "platform/game.h"
 #include "shell/game_kinds.h"
+#include "support/game/headless.h"
 
 namespace dp::testing {
 
@@ -36,7 +37,12 @@ class LineRoom {
   }
 
   Globals& globals() { return game->globals(); }
-  LineRecorder* recorder() { return game->find_as<LineRecorder>(globals().fixture_100); }
+  DrawnLine& line() { return game->state<DrawnLine>(); }
+  LineRecorder* recorder() { return game->find_as<LineRecorder>(line().recorder); }
+  // The body of point k of the line, kNoEntity past its end.
+  EntityId line_body(int k) {
+    return k >= 0 && k < line().point_count() ? line().points[static_cast<size_t>(k)].body : kNoEntity;
+  }
   GoButton* go() { return game->first_as<GoButton>("phy_fixture_create"); }
 
   void run(int frames) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "drawing/drawn_line.h"
 #include "drawing/rope_line.h"
 #include "harness.h"
 #include "liquid/liquid_rooms.h"
@@ -23,8 +24,10 @@ struct RopeRoom {
       : file("room_rope_line", nlohmann::json::array({at("roap_cntrl", 0, 0), at("create_roap", kBuild.x, kBuild.y)})),
         h({}, {}, {}, file.path) {}
   Game& g() { return *h.game; }
-  Globals& globals() { return g().globals(); }
+  DrawnLine& drawn() { return g().state<DrawnLine>(); }
   RopeLine* line() { return g().first_as<RopeLine>(kRopeLineKind); }
+  // The body of point k, kNoEntity past the last point.
+  EntityId body(int k) { return k < drawn().point_count() ? drawn().points[static_cast<size_t>(k)].body : kNoEntity; }
   void click(Vec2 p) { h.click(p.x, p.y); }
   void build() { click(kBuild); }
   Entity* anchor() { return g().first("point"); }
@@ -52,20 +55,19 @@ TEST_P(RopeLinePresses, AddAPointBelowY180AndMoreThan10PixelsFromTheLast) {
   ASSERT_TRUE(room.g().ok()) << room.g().error();
   for (Vec2 p : c.presses) room.click(p);
   RopeLine* line = room.line();
-  EXPECT_EQ(line->next, c.points);
-  EXPECT_EQ(room.globals().max_cnt, c.points);
-  // Point k's inert body is inst_id[k + 1]; the anchor stands on point 0.
+  EXPECT_EQ(room.drawn().point_count(), c.points);
+  // Each point has its inert body; the anchor stands on point 0.
   for (int k = 0; k < c.points; ++k) {
-    Entity* body = room.g().find(room.globals().inst_id[static_cast<size_t>(k) + 1]);
+    Entity* body = room.g().find(room.body(k));
     ASSERT_NE(body, nullptr) << k;
     EXPECT_TRUE(body->is("phy_point"));
     EXPECT_FALSE(body->physics_on());
-    EXPECT_FLOAT_EQ(body->x(), line->point_x[static_cast<size_t>(k)]);
+    EXPECT_FLOAT_EQ(body->x(), line->point(k).x);
   }
   EXPECT_EQ(room.g().count("phy_point"), c.points);
   EXPECT_EQ(room.g().count("point"), c.points > 0 ? 1 : 0);
   if (c.points > 0) {
-    EXPECT_FLOAT_EQ(room.anchor()->y(), line->point_y[0]);
+    EXPECT_FLOAT_EQ(room.anchor()->y(), line->point(0).y);
   }
 }
 
@@ -79,13 +81,12 @@ INSTANTIATE_TEST_SUITE_P(
                       PressCase{"on_the_build_button_nothing", {kBuild}, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(RopeLine, KeepsAtMost200PointsSoEveryBodyHasItsSlot) {
+TEST(RopeLine, KeepsAtMost200Points) {
   RopeRoom room;
   for (int k = 0; k < 230; ++k) room.click({20.f + 11.f * static_cast<float>(k % 110), 200.f + 20.f * static_cast<float>(k / 110)});
-  EXPECT_EQ(room.line()->next, kRopeMaxPoints);
-  EXPECT_EQ(room.globals().max_cnt, kRopeMaxPoints);
+  EXPECT_EQ(room.drawn().point_count(), kRopeMaxPoints);
   EXPECT_EQ(room.g().count("phy_point"), kRopeMaxPoints);
-  EXPECT_NE(room.g().find(room.globals().inst_id[kRopeMaxPoints]), nullptr);
+  EXPECT_NE(room.g().find(room.body(kRopeMaxPoints - 1)), nullptr);
 }
 
 TEST(RopeLine, BuildingWeldsTheBodiesAndBindsOneLightStripPerSegment) {
@@ -94,11 +95,11 @@ TEST(RopeLine, BuildingWeldsTheBodiesAndBindsOneLightStripPerSegment) {
   const int joints = room.g().physics().joint_count();
   EXPECT_EQ(room.anchor_fixtures(), 1) << "only the anchor's own shape";
   room.build();
-  EXPECT_EQ(room.globals().fixture_done, 1);
+  EXPECT_TRUE(room.drawn().fixture_done);
   EXPECT_TRUE(room.anchor()->physics_on());
   EXPECT_EQ(room.g().physics().joint_count(), joints + 3) << "one weld per point body";
   EXPECT_EQ(room.anchor_fixtures(), 1 + 2);
-  for (int k = 1; k <= 3; ++k) EXPECT_TRUE(room.g().find(room.globals().inst_id[static_cast<size_t>(k)])->physics_on());
+  for (int k = 0; k < 3; ++k) EXPECT_TRUE(room.g().find(room.body(k))->physics_on());
   for (b2JointEdge* e = room.anchor()->body()->GetJointList(); e; e = e->next) {
     ASSERT_EQ(e->joint->GetType(), e_revoluteJoint);
     auto* weld = static_cast<b2RevoluteJoint*>(e->joint);
@@ -118,30 +119,30 @@ TEST(RopeLine, BuildingWeldsTheBodiesAndBindsOneLightStripPerSegment) {
   EXPECT_EQ(room.anchor_fixtures(), 1 + 4);
   // Once built, presses add no point.
   room.click({600, 400});
-  EXPECT_EQ(room.line()->next, 3);
+  EXPECT_EQ(room.drawn().point_count(), 3);
 }
 
 TEST(RopeLine, BuildsOnlyTheFirstHundredSegmentsAndWeldsTheFirstNinetyNineBodies) {
   RopeRoom room;
   for (int k = 0; k < 105; ++k) room.click({20.f + 11.f * static_cast<float>(k), 400});
-  ASSERT_EQ(room.line()->next, 105);
+  ASSERT_EQ(room.drawn().point_count(), 105);
   const int joints = room.g().physics().joint_count();
   room.build();
   EXPECT_EQ(room.anchor_fixtures(), 1 + 100);
-  EXPECT_EQ(room.g().physics().joint_count(), joints + 99) << "inst_id[1] to inst_id[99]";
-  for (int k = 1; k <= 105; ++k) {
-    Entity* body = room.g().find(room.globals().inst_id[static_cast<size_t>(k)]);
+  EXPECT_EQ(room.g().physics().joint_count(), joints + 99) << "the bodies of points 0 to 98";
+  for (int k = 0; k < 105; ++k) {
+    Entity* body = room.g().find(room.body(k));
     ASSERT_NE(body, nullptr);
-    EXPECT_EQ(body->physics_on(), k <= 99) << k;
+    EXPECT_EQ(body->physics_on(), k < 99) << k;
   }
 }
 
 TEST(RopeLine, BuildingWithoutAPointDoesNothing) {
   RopeRoom room;
   room.build();
-  EXPECT_EQ(room.globals().fixture_done, 0);
+  EXPECT_FALSE(room.drawn().fixture_done);
   room.click({300, 300});
-  EXPECT_EQ(room.line()->next, 1) << "the line still takes points";
+  EXPECT_EQ(room.drawn().point_count(), 1) << "the line still takes points";
 }
 
 TEST(RopeLine, DrawsDotsAndSegmentsThenTheLiveBodyInRed) {
@@ -161,8 +162,8 @@ TEST(RopeLine, DrawsDotsAndSegmentsThenTheLiveBodyInRed) {
   EXPECT_EQ(room.line()->last_pointer.y, 650);
   room.build();
   room.h.run(1);
-  const Entity* a = room.g().find(room.globals().inst_id[1]);
-  const Entity* b = room.g().find(room.globals().inst_id[2]);
+  const Entity* a = room.g().find(room.body(0));
+  const Entity* b = room.g().find(room.body(1));
   const Vec2 mid{(a->x() + b->x()) / 2, (a->y() + b->y()) / 2};
   EXPECT_EQ(pixel(mid.x, mid.y + 1), colors::red);
 }
@@ -185,11 +186,11 @@ TEST(RopeRoom, AClickedLineIsBuiltFallsAndSwingsTheHangingRopes) {
     h.click(p.x, p.y);
     h.run(3);
   }
-  EXPECT_EQ(h.game->globals().max_cnt, 6);
+  EXPECT_EQ(h.game->state<DrawnLine>().point_count(), 6);
   h.click(kBuild.x, kBuild.y);
   Entity* anchor = h.game->first("point");
   ASSERT_NE(anchor, nullptr);
-  EXPECT_EQ(h.game->globals().fixture_done, 1);
+  EXPECT_TRUE(h.game->state<DrawnLine>().fixture_done);
   const float start_y = anchor->y();
   // The line knocks the rope aside as it falls, and the rope swings.
   float widest = 0;

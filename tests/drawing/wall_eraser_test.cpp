@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "drawing/drawn_line.h"
 #include "harness.h"
 #include "liquid/liquid_rooms.h"
 #include "liquid/static_water.h"
@@ -61,7 +62,7 @@ TEST(WallEraser, APressInTheBandAndADragWipeEachWallCrossedOneAFrame) {
   EraserRoom room;
   room.h.press(380, 316);
   room.h.run(1);
-  EXPECT_EQ(room.g().globals().remove_enable, 1);
+  EXPECT_EQ(room.g().state<DrawnLine>().remove_enable, true);
   EXPECT_EQ(room.walls(), 4);
   for (int wiped = 1; wiped <= 3; ++wiped) {
     room.h.move(416.f + 40.f * static_cast<float>(wiped - 1), 316);
@@ -78,7 +79,7 @@ TEST(WallEraser, APressInTheBandAndADragWipeEachWallCrossedOneAFrame) {
   EXPECT_FLOAT_EQ(room.g().first("target")->x(), 576);
   room.h.release(576, 316);
   room.h.run(1);
-  EXPECT_EQ(room.g().globals().remove_enable, 0);
+  EXPECT_EQ(room.g().state<DrawnLine>().remove_enable, false);
 }
 
 struct NoWipeCase {
@@ -101,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
         NoWipeCase{"pressed_below_the_band",
                    [](EraserRoom& r) {
                      r.drag({380, 650}, 316, 380, 520);
-                     EXPECT_EQ(r.g().globals().remove_enable, 0);
+                     EXPECT_EQ(r.g().state<DrawnLine>().remove_enable, false);
                    }},
         NoWipeCase{"released_before_the_drag",
                    [](EraserRoom& r) {
@@ -125,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(WallEraser, APressOnARemovableWallRemovesItAnywhere) {
   EraserRoom room;
   room.h.click(716, 676);  // below the band: the eraser is not armed, the wall goes all the same
-  EXPECT_EQ(room.g().globals().remove_enable, 0);
+  EXPECT_EQ(room.g().state<DrawnLine>().remove_enable, false);
   EXPECT_EQ(room.walls(), 3);
   EXPECT_EQ(room.pins(), 3);
   room.h.click(570, 310);  // a fixed tile does not go

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "harness.h"
-#include "shell/hint_replay.h"
+#include "support/game/hint_replay.h"
 
 namespace dp::testing {
 

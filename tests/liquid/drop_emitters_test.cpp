@@ -13,11 +13,20 @@ T* emitter(Harness& h, const char* kind = "gayser_drop_cntrl") {
 }
 int drops(Harness& h, const char* kind = "gayser_drop_cntrl") { return emitter(h, kind)->list.iCnt(); }
 
-TEST(GeyserDrops, RhythmOfGeyserPlanet02) {
-  TempRoom room("room_geyser_planet_02", {at("gayser_drop_cntrl", 0, 0)}, false);
+// A room's "geyser": one mouth at (243, 585) unless given more, and the rest as given.
+nlohmann::json geyser(nlohmann::json rest, nlohmann::json mouths = nullptr) {
+  if (mouths.is_null()) mouths = {{{"at", {243, 585}}, {"velocity", {5, -300}}}};
+  rest["mouths"] = mouths;
+  return {{"geyser", rest}};
+}
+
+TEST(GeyserDrops, RhythmResting800FramesFirst) {
+  nlohmann::json facts = geyser({{"spouting", false}, {"period", 800}});
+  facts["width"] = 2048;
+  TempRoom room("room_geyser_test_rhythm", {at("gayser_drop_cntrl", 0, 0)}, false, facts);
   Harness h({}, {}, {}, room.path);
-  ASSERT_NE(emitter(h), nullptr);
-  EXPECT_EQ(emitter(h)->renderer().config().canvas_w, 2048);
+  ASSERT_NE(emitter(h), nullptr) << h.game->error();
+  EXPECT_EQ(emitter(h)->renderer().config().canvas_w, 2048) << "the canvas is as wide as the room";
   // Resting for 800 frames, then a drop every 2 frames for 800 frames, then resting again.
   h.run(801);
   EXPECT_EQ(drops(h), 0);
@@ -36,7 +45,7 @@ TEST(GeyserDrops, RhythmOfGeyserPlanet02) {
 TEST(GeyserDrops, StreamStopsAtTheDropThatMakes1001AndEachSwitchGivesOneMore) {
   // Spouting from the start with a period of 800: 400 drops per spell, the limit is passed in
   // the third spell, and the spells after it give one drop each.
-  TempRoom room("room_geyser_planet_04", {at("gayser_drop_cntrl", 0, 0)}, false);
+  TempRoom room("room_geyser_test_limit", {at("gayser_drop_cntrl", 0, 0)}, false, geyser({{"period", 800}}));
   Harness h({}, {}, {}, room.path);
   h.run(4799);
   EXPECT_EQ(drops(h), 1001);
@@ -52,7 +61,10 @@ TEST(GeyserDrops, StreamStopsAtTheDropThatMakes1001AndEachSwitchGivesOneMore) {
 }
 
 TEST(GeyserDrops, TwoGeysersShareTheLimitAndEachGivesOneMore) {
-  TempRoom room("room_geyser_planet_08", {at("gayser_drop_cntrl", 0, 0)}, false);
+  const nlohmann::json two = {{{"at", {195, 585}}, {"velocity", {0, -500}}},
+                              {{"at", {466, 585}}, {"velocity", {0, -500}}}};
+  TempRoom room("room_geyser_test_two", {at("gayser_drop_cntrl", 0, 0)}, false,
+                geyser({{"spouting", false}, {"period", 400}}, two));
   Harness h({}, {}, {}, room.path);
   ASSERT_EQ(emitter(h)->mouths.size(), 2u);
   EXPECT_FLOAT_EQ(emitter(h)->mouths[1].at.x, 466);
@@ -66,8 +78,8 @@ TEST(GeyserDrops, TwoGeysersShareTheLimitAndEachGivesOneMore) {
   EXPECT_EQ(drops(h), 1004);
 }
 
-TEST(GeyserDrops, NeverSpoutsInGeyserPlanet10) {
-  TempRoom room("room_geyser_planet_10", {at("gayser_drop_cntrl", 0, 0)}, false);
+TEST(GeyserDrops, RestingWithoutARhythmNeverSpouts) {
+  TempRoom room("room_geyser_test_never", {at("gayser_drop_cntrl", 0, 0)}, false, geyser({{"spouting", false}}));
   Harness h({}, {}, {}, room.path);
   h.run(1200);
   EXPECT_EQ(drops(h), 0);
@@ -79,19 +91,20 @@ struct MouthCase {
   Vec2 velocity;
 };
 
-TEST(GeyserDrops, MouthAndVelocityPerRoom) {
+// The levels' own room files give their mouths.
+TEST(GeyserDrops, MouthAndVelocityOfEachLevel) {
   const MouthCase cases[] = {
       {"room_Drizzlepot_04", {435, 350}, {0, 250}},  // the three taps pour down
       {"room_Drizzlepot_09", {245, 546}, {0, 250}},
       {"room_Drizzlepot_10", {240, 464}, {0, 250}},
       {"room_Drizzlepot_05", {480, 450}, {-5, -300}},
       {"room_Drizzlepot_11", {268, 440}, {5, -300}},
-      {"room_Drizzlepot_01", {243, 585}, {5, -300}},  // the default row
+      {"room_Drizzlepot_01", {243, 585}, {5, -300}},
+      {"room_Drizzlepot_20", {510, 572}, {5, -300}},
   };
   for (const MouthCase& c : cases) {
     SCOPED_TRACE(c.room);
-    TempRoom room(c.room, {at("gayser_drop_cntrl", 0, 0)}, false);
-    Harness h({}, {}, {}, room.path);
+    Harness h(c.room);
     DropEmitter* e = emitter(h);
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->geyser_enable, 1);
@@ -121,18 +134,23 @@ TEST(CaveDrops, SteadyDripsOfEachMember) {
   EXPECT_FLOAT_EQ(h.game->particles().settings().density, 3);
 }
 
+// A geyser at (243, 585) shoots up at (5, -300): its drops come down about 20 px to the right,
+// into a catch box standing below the mouth. The count is a rule of the frame, not of its
+// drawing: with the views hidden it is the same.
 TEST(GeyserDrops, DropsAreCountedInTheCatchBoxAndTakenOffWhenThrownOut) {
-  // The default geyser at (243, 585) shoots up at (5, -300): its drops come down about 20 px
-  // to the right, into a catch box standing below the mouth.
-  TempRoom room("room_liquid_test_geyser_box",
-                {at("bath_part", 200, 720), at("bath_part", 300, 720), at("liquid_small_box_base", 250, 704),
-                 at("gayser_drop_cntrl", 0, 0)});
+  const nlohmann::json box = {at("bath_part", 200, 720), at("bath_part", 300, 720),
+                              at("liquid_small_box_base", 250, 704), at("gayser_drop_cntrl", 0, 0)};
+  TempRoom hidden_room("room_liquid_test_geyser_box", box, false, geyser(nlohmann::json::object()));
+  Harness hidden({}, {}, {}, hidden_room.path);
+  hidden.run(600);
+  TempRoom room("room_liquid_test_geyser_box", box, true, geyser(nlohmann::json::object()));
   Harness h({}, {}, {}, room.path);
   DropEmitter* e = emitter(h);
   h.run(600);
   EXPECT_GT(e->cnt, 30);
+  EXPECT_EQ(emitter(hidden)->cnt, e->cnt) << "hidden views count the same";
   EXPECT_EQ(h.state()["liquid"][0]["kind"], "gayser_drop_cntrl");
-  // A counted drop thrown out is taken off again at the next draw.
+  // A counted drop thrown out is taken off again in the next frame.
   int counted = -1;
   for (int i = 0; i < e->list.iCnt() && counted < 0; ++i)
     if (e->list.color_id[static_cast<size_t>(i)] == 1) counted = i;

@@ -193,8 +193,8 @@ TEST(LiquidRenderConfigs, ViewsCanvasesAndSources) {
   EXPECT_FALSE(LiquidRenderer(*liquid_render_config_of("static_water_cntrl")).runs_in_view(1));
   EXPECT_FALSE(LiquidRenderer(*liquid_render_config_of("gayser_drop_cntrl")).runs_in_view(1));
   EXPECT_TRUE(LiquidRenderer(*liquid_render_config_of("cave_drop_cntrl")).runs_in_view(1));
-  EXPECT_EQ(liquid_render_config_of("gayser_drop_cntrl", "room_geyser_planet_02")->canvas_w, 2048);
-  EXPECT_EQ(liquid_render_config_of("gayser_drop_cntrl", "room_Drizzlepot_01")->canvas_w, 1280);
+  EXPECT_EQ(liquid_render_config_of("gayser_drop_cntrl")->canvas_w, 1280);
+  EXPECT_EQ(liquid_render_config_of("cave_drop_cntrl")->canvas_w, 1024);
   EXPECT_EQ(liquid_render_config_of("gayser_drop_plus_wind_cntrl")->layers[0].categories,
             (std::vector<int>{1, 2}));
   EXPECT_EQ(liquid_render_config_of("group_cntrl")->layers.size(), 3u);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "liquid/catch_box.h"
+#include "liquid/row_fill.h"
 #include "liquid/static_water.h"
 #include "liquid_rooms.h"
 #include "mechanisms/blow_walls.h"
@@ -29,16 +30,17 @@ TEST(StaticWater, BasinLevelFillsItsRowsAndItsWallsHoldTheWater) {
   Harness h("room_Drizzlepot_06");
   StaticWater* w = water(h);
   ASSERT_NE(w, nullptr);
-  // Path 145 spans x 100..660 at the bottom y 495; rows 310 .. 478, 33 particles each.
-  EXPECT_EQ(w->bath_path, 145);
+  // Path 145 spans x 100..660 at the bottom y 495; rows 310 .. 478, 33 particles each (their
+  // places are row_fill's; the water has settled from them to its own volume by now).
+  ASSERT_EQ(w->basins.size(), 1u);
+  EXPECT_EQ(w->basins[0].path, "145");
   ASSERT_EQ(w->list.iCnt(), 22 * 33);
-  const ParticleReadBack first = w->list.read(h.game->particles(), 0);
-  const ParticleReadBack last = w->list.read(h.game->particles(), w->list.iCnt() - 1);
-  EXPECT_FLOAT_EQ(first.x, 116);
-  EXPECT_FLOAT_EQ(first.y, 310);
-  EXPECT_FLOAT_EQ(last.x, 116 + 32 * 16);
-  EXPECT_FLOAT_EQ(last.y, 478);
   EXPECT_EQ(h.game->particles().flags(w->list.pid[0]), 256u);
+  // At rest, one particle per 256 px^2 across the 560 px basin: the water stands about
+  // 726 * 256 / 560 = 332 px deep, its top near y 163 (the fill's top row was at 310).
+  float top = 1e9f;
+  for (int i = 0; i < w->list.iCnt(); ++i) top = std::min(top, w->list.read(h.game->particles(), i).y);
+  EXPECT_NEAR(top, 495 - 332 + 8, 16);
 
   // Left alone the basin keeps all of its water: the outline and the walls agree.
   h.run(240);
@@ -51,13 +53,58 @@ TEST(StaticWater, BasinLevelFillsItsRowsAndItsWallsHoldTheWater) {
   EXPECT_EQ(w->cnt, 0);
 }
 
-TEST(StaticWater, RoomWithoutBasinHasNoWater) {
-  TempRoom room("room_liquid_test_empty", box_room());
+// A room of two basins fills the first, then the second, into the one list.
+TEST(StaticWater, TwoBasinsFillInTheirOrder) {
+  Harness h("room_Drizzlepot9_test_breakable");
+  StaticWater* w = water(h);
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(w->basins.size(), 2u);
+  const Content& c = h.game->content();
+  const std::vector<Vec2> first = fill_basin_rows(c.path(w->basins[0].path)->points, 200, 300);
+  const std::vector<Vec2> second = fill_basin_rows(c.path(w->basins[1].path)->points, 200, 300);
+  ASSERT_FALSE(first.empty());
+  ASSERT_FALSE(second.empty());
+  EXPECT_EQ(w->list.iCnt(), static_cast<int>(first.size() + second.size()));
+  // The water has settled from the rows, each basin's particles staying on their own side of
+  // the gap between the two outlines.
+  auto span = [&](const std::string& path) {
+    float lo = 1e9f, hi = -1e9f;
+    for (Vec2 p : c.path(path)->points) lo = std::min(lo, p.x), hi = std::max(hi, p.x);
+    return std::pair(lo, hi);
+  };
+  const float gap = 0.5f * (span(w->basins[0].path).second + span(w->basins[1].path).first);
+  for (int i = 0; i < w->list.iCnt(); ++i) {
+    const float x = w->list.read(h.game->particles(), i).x;
+    if (i < static_cast<int>(first.size())) {
+      EXPECT_LT(x, gap) << i;
+    } else {
+      EXPECT_GT(x, gap) << i;
+    }
+  }
+}
+
+// Where a room departs from the controller's settings and look, its file says so.
+TEST(StaticWater, TheRoomsLiquidDepartsFromTheDefaults) {
+  TempRoom room("room_liquid_test_departs", box_room(), true,
+                {{"liquid", {{"density", 3}, {"max_count", 20000}, {"tint", {0, 0, 255}}, {"alpha", 0.7}}}});
+  Harness h({}, {}, {}, room.path);
+  ASSERT_TRUE(h.game->ok()) << h.game->error();
+  StaticWater* w = water(h);
+  EXPECT_FLOAT_EQ(w->settings.density, 3);
+  EXPECT_FLOAT_EQ(h.game->particles().settings().density, 3);
+  EXPECT_EQ(h.game->particles().settings().max_count, 20000);
+  EXPECT_EQ(w->renderer().config().layers[0].tint, colors::blue);
+  EXPECT_FLOAT_EQ(w->renderer().config().layers[0].alpha, 0.7f);
+  EXPECT_FLOAT_EQ(w->settings.radius, 8) << "what the room does not say stays";
+  EXPECT_EQ(w->settings.flags, 256u);
+}
+
+TEST(StaticWater, RoomThatStartsDryHasNoWater) {
+  TempRoom room("room_liquid_test_empty", box_room(), true, {{"basins", nlohmann::json::array()}});
   Harness h({}, {}, {}, room.path);
   StaticWater* w = water(h);
   ASSERT_NE(w, nullptr);
-  EXPECT_EQ(w->bath_path, -1);
-  EXPECT_EQ(w->bath_path1, -1);
+  EXPECT_TRUE(w->basins.empty());
   EXPECT_EQ(w->list.iCnt(), 0);
   h.run(2);
   EXPECT_EQ(h.state()["liquid"][0]["iCnt"], 0);
@@ -76,7 +123,7 @@ TEST(StaticWater, CountsParticlesInAndOutOfTheCatchBox) {
   EXPECT_EQ(w->list.color_id[0], 1);
   EXPECT_EQ(w->list.color_id[5], 0);
 
-  // One splashes out, one comes in: the count follows at the next draw.
+  // One splashes out, one comes in: the count follows in the next frame.
   h.game->particles().set_position(in[0], 300, 400);
   h.game->particles().set_position(w->list.pid[5], 600, 540);
   h.run(1);

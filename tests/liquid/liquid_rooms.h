@@ -1,5 +1,6 @@
-// Rooms laid out by a test: the layout goes to a temporary file named after the room, since
-// the per-room tables of the liquid controllers are keyed by the room's name.
+// Rooms laid out by a test: the layout goes to a temporary file named after the room (the
+// room's name still chooses the rules that go by name: main level, travel gauges), with the
+// room's facts beside it (its basins, its geyser...).
 #pragma once
 #include <unistd.h>
 
@@ -17,12 +18,17 @@ namespace dp::testing {
 
 class TempRoom {
  public:
-  // `draw` false hides both views: nothing is drawn (nor counted), which keeps long runs quick.
-  TempRoom(const std::string& name, nlohmann::json instances, bool draw = true) {
+  // `draw` false hides both views: nothing is drawn (the game is played all the same), which
+  // keeps long runs quick. `facts` go into the room file; a room starts dry unless they give
+  // its basins.
+  TempRoom(const std::string& name, nlohmann::json instances, bool draw = true,
+           nlohmann::json facts = nlohmann::json::object()) {
     char tmpl[] = "/tmp/drizzlepot-room-XXXXXX";
     dir_ = mkdtemp(tmpl);
     path = dir_ + "/" + name + ".json";
     nlohmann::json room = {{"width", 1280}, {"height", 768}, {"instances", std::move(instances)}};
+    if (!facts.contains("basins")) room["basins"] = nlohmann::json::array();
+    for (auto& [key, value] : facts.items()) room[key] = value;
     if (!draw)
       room["views"] = {{{"visible", false}, {"view", {0, 0, 1280, 768}}, {"port", {0, 0, 1280, 768}}},
                        {{"visible", false}, {"view", {0, 0, 150, 100}}, {"port", {960, 20, 300, 200}}}};

@@ -1,5 +1,5 @@
-// Automatic walls: the 250-frame reversals, the start speeds of the rooms that have them, the
-// direction lamp, and the loop of the wall that goes round.
+// Automatic walls: the 250-frame reversals, the start speed an instance may give, the direction
+// lamp, and the loop of the wall that goes round.
 #include <gtest/gtest.h>
 
 #include "mech_rooms.h"
@@ -10,7 +10,7 @@ namespace {
 
 struct AutoCase {
   const char* kind;
-  const char* room;
+  const char* moving_at_start;  // the instance's field: "true", "false" or nothing
   float start_speed;
   int start_lamp;
   int lamp_back;     // after the first reversal, to -5
@@ -21,7 +21,9 @@ class AutoReversal : public ::testing::TestWithParam<AutoCase> {};
 
 TEST_P(AutoReversal, ReversesEvery250FramesAndShowsItOnTheLamp) {
   const AutoCase& c = GetParam();
-  MechRoom room(c.room, floor_and({at(c.kind, 640, 300)}), false);
+  nlohmann::json wall_at = at(c.kind, 640, 300);
+  if (c.moving_at_start) wall_at["fields"] = {{"moving_at_start", std::string(c.moving_at_start) == "true"}};
+  MechRoom room("room_mech_test_auto", floor_and({wall_at}), false);
   auto* wall = room.g().first_as<ReversingAutoWall>(c.kind);
   ASSERT_NE(wall, nullptr);
   Entity* lamp = room.g().find(room.water()->inst_lamp);
@@ -56,14 +58,14 @@ TEST_P(AutoReversal, ReversesEvery250FramesAndShowsItOnTheLamp) {
 
 INSTANTIATE_TEST_SUITE_P(
     KindsAndRooms, AutoReversal,
-    ::testing::Values(AutoCase{"shift_auto", "room_mech_test_auto", 0, 1, 1, 0},
-                      AutoCase{"shift_auto", "room_Drizzlepot5_03", 5, 0, 1, 0},
-                      AutoCase{"shift_auto", "room_Drizzlepot5_07", 5, 0, 1, 0},
-                      AutoCase{"shift_auto", "room_Drizzlepot5_04", 0, 1, 1, 0},
-                      AutoCase{"up_down_auto", "room_mech_test_auto", 0, 3, 3, 2},
-                      AutoCase{"up_down_auto", "room_Drizzlepot5_04", 5, 2, 3, 2},
-                      AutoCase{"up_down_auto", "room_Drizzlepot5_03", 0, 3, 3, 2}),
-    [](const auto& info) { return std::string(info.param.kind) + "_in_" + info.param.room; });
+    ::testing::Values(AutoCase{"shift_auto", nullptr, 0, 1, 1, 0},
+                      AutoCase{"shift_auto", "true", 5, 0, 1, 0},
+                      AutoCase{"shift_auto", "false", 0, 1, 1, 0},
+                      AutoCase{"up_down_auto", nullptr, 0, 3, 3, 2},
+                      AutoCase{"up_down_auto", "true", 5, 2, 3, 2}),
+    [](const auto& info) {
+      return std::string(info.param.kind) + "_moving_" + (info.param.moving_at_start ? info.param.moving_at_start : "unsaid");
+    });
 
 TEST(DirectionLamp, ShowsTheLastAutomaticWallsChoiceAndExistsOnlyWithAutomaticWalls) {
   {

@@ -3,6 +3,7 @@
 
 #include <functional>
 
+#include "drawing/drawn_line.h"
 #include "mech_rooms.h"
 #include "mechanisms/blow_walls.h"
 #include "mechanisms/control_button.h"
@@ -21,7 +22,8 @@ struct BlowCase {
 };
 
 void pour_above_button(Game& g) {
-  for (int i = 0; i < 6; ++i) add_water(g, {kButton.x - 15 + 6.f * i, kButton.y - 60});
+  // A short stream, one drop above the other at the water's spacing, falling onto the button.
+  for (int i = 0; i < 6; ++i) add_water(g, {kButton.x, kButton.y - 60 - 16.f * i});
 }
 
 class BlowTrigger : public ::testing::TestWithParam<BlowCase> {};
@@ -115,7 +117,7 @@ TEST(ControlButton, FirstPressBreaksEveryButtonWallOnceAndOnlyThem) {
   EXPECT_EQ(room.g().count("rect_pin"), 1);
   EXPECT_EQ(room.g().count("fix_wall"), 1);
   // A press on the button is not the start of a line.
-  EXPECT_EQ(room.g().globals().max_cnt, 0);
+  EXPECT_EQ(room.g().state<DrawnLine>().point_count(), 0);
 
   // Pressed again: nothing more, the button stays used.
   room.g().create("blow_by_button", 300, 100);

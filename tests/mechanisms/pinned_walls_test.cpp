@@ -6,6 +6,7 @@
 
 #include "mech_rooms.h"
 #include "mechanisms/blow_walls.h"
+#include "mechanisms/mechanism_state.h"
 #include "mechanisms/walls.h"
 #include "platform/physics/physics_body.h"
 
@@ -95,7 +96,7 @@ TEST(MeasureStick, HangsFromAVisiblePin760PxAboveAndSwings) {
   EXPECT_TRUE(pin->visible);
   EXPECT_FLOAT_EQ(pin->x(), 500);
   EXPECT_FLOAT_EQ(pin->y(), 20);
-  const int j1 = room.g().globals().j1;
+  const int j1 = room.g().state<MechanismState>().j1;
   b2Joint* j = room.joint(j1);
   ASSERT_NE(j, nullptr);
   ASSERT_EQ(j->GetType(), e_revoluteJoint);

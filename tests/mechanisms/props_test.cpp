@@ -8,6 +8,7 @@
 #include "mech_rooms.h"
 #include "mechanisms/boat.h"
 #include "mechanisms/hanging_rope.h"
+#include "mechanisms/mechanism_state.h"
 #include "mechanisms/scenery_props.h"
 #include "mechanisms/selectable_bodies.h"
 #include "mechanisms/tap_bodies.h"
@@ -49,7 +50,7 @@ struct ChoiceRoom {
   Game& g() { return *h.game; }
   Entity* body(int flag) { return g().first(kSelectableKinds[static_cast<size_t>(flag)]); }
   CountingScene* scene() { return g().first_as<CountingScene>(kPickDropSceneKind); }
-  std::array<int, 6> flags() { return g().globals().select_obj; }
+  std::array<int, 6> flags() { return g().state<MechanismState>().select_obj; }
   void press_body(int flag) { h.click(column_of(flag), kRowY); }
 
   TempRoom file;
@@ -62,7 +63,7 @@ TEST_P(PickingOne, SetsItsFlagAloneParksItAndLocksTheOthersOut) {
   const int flag = GetParam();
   ChoiceRoom room;
   ASSERT_TRUE(room.g().ok()) << room.g().error();
-  room.g().globals().select_obj.fill(1);  // left over from an earlier scene
+  room.g().state<MechanismState>().select_obj.fill(1);  // left over from an earlier scene
   room.g().restart_room();
   room.h.run(1);
   ASSERT_EQ(room.flags(), (std::array<int, 6>{})) << "the scene opens the choice";
@@ -149,7 +150,7 @@ TEST_P(TapToDropBody, WaitsUntilTappedThenFalls) {
   room.run(20);
   const float y = e->y();
   EXPECT_GT(y, 200);
-  EXPECT_EQ(room.g().globals().select_obj, (std::array<int, 6>{})) << "a tap is no pick";
+  EXPECT_EQ(room.g().state<MechanismState>().select_obj, (std::array<int, 6>{})) << "a tap is no pick";
   room.h.click(e->x(), e->y());  // a further tap changes nothing
   EXPECT_TRUE(e->physics_on());
   EXPECT_GE(e->y(), y);

@@ -2,7 +2,9 @@
 // changes only on arrival.
 #include <gtest/gtest.h>
 
+#include "drawing/drawn_line.h"
 #include "mech_rooms.h"
+#include "mechanisms/mechanism_state.h"
 #include "mechanisms/push_button_walls.h"
 
 namespace dp::testing {
@@ -13,7 +15,7 @@ constexpr Vec2 kButton{1100, 450};
 struct PushCase {
   const char* wall;
   const char* button;
-  int Globals::*flag;
+  bool MechanismState::*flag;
   float limit;
   Vec2 at;       // where the walls stand
   Vec2 second;   // where a second wall stands
@@ -31,7 +33,7 @@ class PushWalls : public ::testing::TestWithParam<PushCase> {
     button = room->g().first(c.button);
     return room;
   }
-  int flag(MechRoom& room) { return room.g().globals().*GetParam().flag; }
+  int flag(MechRoom& room) { return room.g().state<MechanismState>().*GetParam().flag ? 1 : 0; }
   float speed(MechRoom& room, size_t i) { return room.g().physics().motor_speed(walls[i]->jprism1); }
   void push(MechRoom& room) { room.h.click(kButton.x, kButton.y); }
   // Runs until the first wall's motor stops, at most `frames`; the frames it took.
@@ -62,7 +64,7 @@ TEST_P(PushWalls, EachPushSendsTheWallsToTheOtherEnd) {
   push(*room);
   EXPECT_EQ(button->frame, 1);
   EXPECT_FLOAT_EQ(speed(*room, 0), -8);
-  EXPECT_EQ(room->g().globals().max_cnt, 0) << "a push is not the start of a line";
+  EXPECT_EQ(room->g().state<DrawnLine>().point_count(), 0) << "a push is not the start of a line";
   const int frames = run_until_stopped(*room, 300);
   EXPECT_LT(frames, 300);
   EXPECT_NEAR(walls[0]->translation(), -c.limit, 0.5);
@@ -106,8 +108,8 @@ TEST_P(PushWalls, TheFirstWallToArriveFlipsTheFlagTheOtherRunsAgainstItsLimit) {
 
 INSTANTIATE_TEST_SUITE_P(
     BothFamilies, PushWalls,
-    ::testing::Values(PushCase{"right_left", "move_platform_button", &Globals::L_R, 300, {640, 200}, {640, 400}},
-                      PushCase{"up_down", "up_down_platform", &Globals::U_D, 200, {400, 350}, {800, 350}}),
+    ::testing::Values(PushCase{"right_left", "move_platform_button", &MechanismState::L_R, 300, {640, 200}, {640, 400}},
+                      PushCase{"up_down", "up_down_platform", &MechanismState::U_D, 200, {400, 350}, {800, 350}}),
     [](const auto& info) { return std::string(info.param.wall); });
 
 }  // namespace

@@ -46,7 +46,7 @@ TEST_P(ShiftTrigger, StartsEveryMotorisedWallOnceAndTheyStopAtTheirLimits) {
   ASSERT_EQ(walls.size(), 3u);
   for (TrackWall* w : walls) EXPECT_EQ(room.g().physics().motor_speed(w->jprism1), 0);
   if (!c.body)
-    for (int i = 0; i < 6; ++i) add_water(room.g(), {button.x - 15 + 6.f * i, button.y - 60});
+    for (int i = 0; i < 6; ++i) add_water(room.g(), {button.x, button.y - 60 - 16.f * i});
 
   int frames = 0;
   while (room.g().count("shift_button") == 2 && frames < 120) {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "drawing/drawn_line.h"
 #include "mech_rooms.h"
 #include "mechanisms/control_stick.h"
 #include "mechanisms/movable_bodies.h"
@@ -79,7 +80,7 @@ TEST(ControlStick, DragMovesItsWallsTheWayItTurnsAndTheyHoldWhenItStops) {
   const float moved = room.walls[0]->translation();
   EXPECT_GT(moved, 15);
   EXPECT_GT(room.walls[1]->translation(), 15) << "down the screen";
-  EXPECT_EQ(room.g().globals().max_cnt, 0) << "turning the stick draws no line";
+  EXPECT_EQ(room.g().state<DrawnLine>().point_count(), 0) << "turning the stick draws no line";
 
   // Held still: the stick catches up with the pointer within a few frames, then the walls hold.
   room.turn(0, 10);

@@ -6,10 +6,12 @@
 #include <cmath>
 #include <functional>
 
+#include "drawing/drawn_line.h"
 #include "harness.h"
 #include "liquid/static_water.h"
 #include "mechanisms/auto_walls.h"
 #include "mechanisms/control_stick.h"
+#include "mechanisms/mechanism_state.h"
 #include "mechanisms/track_walls.h"
 
 namespace dp::testing {
@@ -129,7 +131,7 @@ const RoomCase kRooms[] = {
      },
      [](Harness& h) {
        EXPECT_NEAR(wall(h, "right_left")->translation(), -300, 0.5);
-       EXPECT_EQ(h.game->globals().L_R, 1);
+       EXPECT_TRUE(h.game->state<MechanismState>().L_R);
        EXPECT_EQ(h.game->first("move_platform_button")->frame, 0);
        EXPECT_GT(water(h)->cnt, 0);
      }},
@@ -142,7 +144,7 @@ const RoomCase kRooms[] = {
      [](Harness& h) {
        EXPECT_NEAR(wall(h, "shift_control_by_rotate_wall")->translation(), 160, 0.5);
        EXPECT_NEAR(wall(h, "UD_control_by_rotate_wall")->translation(), 160, 0.5);
-       EXPECT_EQ(h.game->globals().max_cnt, 0) << "turning the stick drew no line";
+       EXPECT_EQ(h.game->state<DrawnLine>().point_count(), 0) << "turning the stick drew no line";
        // The free sticks turned in the falling water.
        int turned = 0;
        for (Entity* s : h.game->all("phy_stick_rotate")) turned += std::abs(s->physics_rotation()) > 5 ? 1 : 0;

@@ -45,22 +45,41 @@ TEST(Hints, EveryLevelHasAHintPath) {
   ASSERT_NE(content.path("path00"), nullptr);
 }
 
+// The two levels solved with two strokes say so in their room files.
 TEST(Hints, TwoStrokeRoomsSkipTheJumpAndShowTheSecondStrokeYellow) {
-  EXPECT_EQ(hint_dot_colour("room_Drizzlepot8_13", 31), colors::white);
-  EXPECT_EQ(hint_dot_colour("room_Drizzlepot8_13", 32), std::nullopt);
-  EXPECT_EQ(hint_dot_colour("room_Drizzlepot8_13", 33), std::nullopt);
-  EXPECT_EQ(hint_dot_colour("room_Drizzlepot8_13", 34), colors::yellow);
-  EXPECT_EQ(hint_dot_colour("room_Drizzlepot9_18", 34), colors::white);
-  EXPECT_EQ(hint_dot_colour("room_Drizzlepot9_18", 35), colors::yellow);
-  EXPECT_EQ(hint_dot_colour("room_Drizzlepot_01", 150), colors::white);
+  Harness h("room_title");
+  auto colour = [&](const char* room, int dot) { return hint_of(*h.game->content().layout(room)).dot_colour(dot); };
+  EXPECT_EQ(colour("room_Drizzlepot8_13", 31), colors::white);
+  EXPECT_EQ(colour("room_Drizzlepot8_13", 32), std::nullopt);
+  EXPECT_EQ(colour("room_Drizzlepot8_13", 33), std::nullopt);
+  EXPECT_EQ(colour("room_Drizzlepot8_13", 34), colors::yellow);
+  EXPECT_EQ(colour("room_Drizzlepot9_18", 34), colors::white);
+  EXPECT_EQ(colour("room_Drizzlepot9_18", 35), colors::yellow);
+  EXPECT_EQ(colour("room_Drizzlepot_01", 150), colors::white);
+  EXPECT_EQ(hint_of(*h.game->content().layout("room_Drizzlepot8_13")).path, "52");
+}
+
+// A room outside the numbered levels shows the hint its file names.
+TEST(Hints, ARoomThatIsNoLevelNamesItsHint) {
+  FixtureRoom room("room_rover_test_hint", nlohmann::json::array({instance("help", 800, 705)}),
+                   {{"hint", {{"path", 3}}}});
+  Harness h("", "", {}, room.path);
+  ASSERT_TRUE(h.game->ok()) << h.game->error();
+  EXPECT_EQ(h.game->first_as<HintDrawer>("draw_help_line")->path(), h.game->content().path(3));
+  FixtureRoom none("room_rover_test_no_hint", nlohmann::json::array({instance("help", 800, 705)}));
+  Harness plain("", "", {}, none.path);
+  EXPECT_EQ(plain.game->first_as<HintDrawer>("draw_help_line")->path(), nullptr);
 }
 
 // The level's own layout is replaced by a bare one holding the hint button and, over the
 // first dot, a picture drawn in the ordinary pass.
 class HintDots : public ::testing::Test {
  protected:
+  // The bare room keeps the level's facts (its hint's strokes).
   void start(const std::string& room) {
-    fixture_ = std::make_unique<FixtureRoom>(room, nlohmann::json::array({instance("help", 800, 705)}));
+    Harness content("room_title");
+    fixture_ = std::make_unique<FixtureRoom>(room, nlohmann::json::array({instance("help", 800, 705)}),
+                                             content.game->content().layout(room)->facts);
     h_ = std::make_unique<Harness>("", "", std::vector<Game::Registrar>{}, fixture_->path);
     ASSERT_TRUE(h_->game->ok()) << h_->game->error();
     path_ = h_->game->first_as<HintDrawer>("draw_help_line")->path();

@@ -18,12 +18,15 @@ namespace dp::testing {
 // A room layout in a temporary folder; the file's name is the room's name.
 class FixtureRoom {
  public:
-  FixtureRoom(const std::string& name, const nlohmann::json& instances) {
+  // `facts`: further keys of the room file (its hint, its basins...).
+  FixtureRoom(const std::string& name, const nlohmann::json& instances,
+              const nlohmann::json& facts = nlohmann::json::object()) {
     char tmpl[] = "/tmp/drizzlepot-room-XXXXXX";
     dir_ = mkdtemp(tmpl);
     path = dir_ + "/" + name + ".json";
     nlohmann::json room = {{"width", 1280}, {"height", 768}, {"background_colour", {0, 0, 0}},
                            {"instances", instances}};
+    for (const auto& [key, value] : facts.items()) room[key] = value;
     std::ofstream(path) << room.dump(1);
   }
   ~FixtureRoom() {

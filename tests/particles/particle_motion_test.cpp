@@ -27,45 +27,63 @@ TEST(ParticleMotion, FallsAtWorldGravityTimesTheGravityScale) {
   }
 }
 
-// A basin filled as the levels fill theirs (twice as dense as the liquid wants to be) swells
-// to rest without spray and then stands still, for 10,000 frames, losing nothing.
-TEST(ParticleMotion, DenseFillSettlesWithoutSprayAndStandsStill) {
-  World w;
-  const float left = 100, right = 420, top = 200, bottom = 700;
-  add_basin(w.ground, left, right, top, bottom);
-  const std::vector<ParticleHandle> hs = fill(w.ps, left, right, 470, 696, kColorMixing);
-  const int n = static_cast<int>(hs.size());
-  ASSERT_GT(n, 500);
-  float highest = 1e9f, fastest = 0;
-  std::vector<State> before;
-  for (int f = 1; f <= 10000; ++f) {
-    w.step();
-    if (f <= 600 || f % 100 == 0) {
-      for (ParticleHandle h : hs) highest = std::min(highest, read(w.ps, h).y);
-      fastest = std::max(fastest, max_speed(w.ps, hs));
+// A basin filled as the levels fill theirs (twice as dense as the liquid wants to be). Settled
+// before play, as a basin level does, it stands at its volume on the first frame and then
+// stands still for 10,000 frames, losing nothing and rising by nothing. Left to swell during
+// play instead, it comes apart by position: nothing is thrown out of the basin, nothing flies.
+TEST(ParticleMotion, DenseFillSettlesToItsVolumeAndStandsStill) {
+  for (bool settled : {true, false}) {
+    World w;
+    const float left = 100, right = 420, top = 200, bottom = 700;
+    add_basin(w.ground, left, right, top, bottom);
+    const std::vector<ParticleHandle> hs = fill(w.ps, left, right, 470, 696, kColorMixing);
+    const int n = static_cast<int>(hs.size());
+    ASSERT_GT(n, 500);
+    auto surface = [&] {
+      float y = 1e9f;
+      for (ParticleHandle h : hs) y = std::min(y, read(w.ps, h).y);
+      return y;
+    };
+    // At rest, one particle per 256 px^2 over the 320 px basin: 441 px deep, top row 8 px down.
+    const float rest_top = bottom - n * 256.f / (right - left) + 8.f;
+    if (settled) {
+      EXPECT_GT(w.ps.settle(600), 0);
+      EXPECT_NEAR(surface(), rest_top, 12.f) << "at its volume before the first frame";
+      EXPECT_LT(max_speed(w.ps, hs), 0.01f);
     }
-    if (f == 9940)
-      for (ParticleHandle h : hs) before.push_back(read(w.ps, h));
+    const float first = surface();
+    float highest = 1e9f, fastest = 0;
+    std::vector<State> before;
+    for (int f = 1; f <= 10000; ++f) {
+      w.step();
+      if (f <= 600 || f % 100 == 0) {
+        highest = std::min(highest, surface());
+        fastest = std::max(fastest, max_speed(w.ps, hs));
+      }
+      if (f == 9940)
+        for (ParticleHandle h : hs) before.push_back(read(w.ps, h));
+    }
+    EXPECT_EQ(w.ps.count(), n);
+    int outside = 0;
+    float drift = 0;
+    for (size_t i = 0; i < hs.size(); ++i) {
+      ASSERT_TRUE(w.ps.exists(hs[i]));
+      const State s = read(w.ps, hs[i]);
+      if (s.x < left || s.x > right || s.y > bottom || s.y < top) ++outside;
+      drift = std::max(drift, std::hypot(s.x - before[i].x, s.y - before[i].y));
+    }
+    EXPECT_EQ(outside, 0) << settled;
+    EXPECT_NEAR(surface(), rest_top, 12.f) << settled;
+    if (settled) {
+      EXPECT_GT(highest, first - 2.f) << "it does not rise";
+      EXPECT_LT(fastest, 30.f);
+    } else {
+      EXPECT_LT(fastest, 300.f) << "spray";
+    }
+    // Still: no particle moves a visible amount over the last second.
+    EXPECT_LT(drift, 0.5f) << settled;
+    EXPECT_LT(max_speed(w.ps, hs), 1.f) << settled;
   }
-  EXPECT_EQ(w.ps.count(), n);
-  int outside = 0;
-  float drift = 0, top_now = 1e9f;
-  for (size_t i = 0; i < hs.size(); ++i) {
-    ASSERT_TRUE(w.ps.exists(hs[i]));
-    const State s = read(w.ps, hs[i]);
-    if (s.x < left || s.x > right || s.y > bottom || s.y < top) ++outside;
-    drift = std::max(drift, std::hypot(s.x - before[i].x, s.y - before[i].y));
-    top_now = std::min(top_now, s.y);
-  }
-  EXPECT_EQ(outside, 0);
-  // The fill swells (it started twice as dense) but nothing leaps above the final surface: a
-  // wave may run up a couple of rows while it settles, a drop thrown off would go far higher.
-  EXPECT_LT(top_now, 470.f);
-  EXPECT_GT(highest, top_now - 34.f) << "spray above the surface";
-  EXPECT_LT(fastest, 200.f);
-  // Still: no particle moves a visible amount over the last second.
-  EXPECT_LT(drift, 0.5f);
-  EXPECT_LT(max_speed(w.ps, hs), 1.f);
 }
 
 // A stream at 1500 px/s, far faster than any in the game, against thin obstacles: a 4 px
@@ -171,13 +189,13 @@ PairRun run_pair(uint32_t flags_a, uint32_t flags_b, Rgb ca, Rgb cb, int frames)
 }
 
 TEST(ParticleMotion, FlagsChangeHowNeighboursAct) {
-  // Liquid pulls a lone neighbour in (cohesion); powder never pulls.
-  EXPECT_LT(run_pair(0, 0, colors::white, colors::white, 20).distance_change, -1.f);
+  // Plain liquid only keeps water from being pressed together: a lone neighbour further than
+  // a diameter away is neither pulled nor pushed. Tensile liquid holds together (surface
+  // tension) and pulls it in; powder never pulls.
+  EXPECT_NEAR(run_pair(0, 0, colors::white, colors::white, 20).distance_change, 0.f, 0.05f);
+  EXPECT_LT(run_pair(kTensile, kTensile, colors::white, colors::white, 20).distance_change, -1.f);
   EXPECT_GE(run_pair(kPowder, kPowder, colors::white, colors::white, 20).distance_change, 0.f);
   EXPECT_GE(run_pair(kPowder, 0, colors::white, colors::white, 20).distance_change, 0.f);
-  // Tensile liquid pulls harder than plain liquid.
-  EXPECT_LT(run_pair(kTensile, kTensile, colors::white, colors::white, 5).distance_change,
-            run_pair(0, 0, colors::white, colors::white, 5).distance_change);
   // Colours of touching colour-mixing particles blend; others keep theirs.
   const Rgb mixed = run_pair(kColorMixing, kColorMixing, colors::red, colors::blue, 30).colour_a;
   EXPECT_LT(mixed.r, 200);

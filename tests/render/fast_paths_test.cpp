@@ -5,10 +5,10 @@
 #include <random>
 #include <vector>
 
-#include "../../bench/liquid_frame.h"
 #include "platform/render/fill_table.h"
 #include "platform/render/pixel_rows.h"
 #include "render_fixtures.h"
+#include "support/liquid_frame.h"
 
 namespace dp {
 namespace {

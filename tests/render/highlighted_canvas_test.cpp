@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "../../bench/liquid_frame.h"
+#include "support/liquid_frame.h"
 #include "render_fixtures.h"
 
 namespace dp {

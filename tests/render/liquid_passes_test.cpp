@@ -5,8 +5,8 @@
 #include <cmath>
 #include <vector>
 
-#include "../../bench/liquid_frame.h"
 #include "render_fixtures.h"
+#include "support/liquid_frame.h"
 
 namespace dp {
 namespace {

@@ -121,8 +121,8 @@ bool Collider::move(ShapeSet& set, int first, float& px, float& py, float qx, fl
   return true;
 }
 
-void Collider::commit(ShapeSet& set) {
-  const float k = mass_ / dt_;  // kg/s: px of motion taken off -> momentum
+void Collider::commit(ShapeSet& set, float share) {
+  const float k = share * mass_ / dt_;  // kg/s: px of motion taken off -> momentum
   for (const Push& p : pushes_) {
     BodyState& b = set.bodies[static_cast<size_t>(p.body)];
     if (!b.dynamic) continue;
@@ -192,7 +192,7 @@ void Collider::predict(ShapeSet& set, float p0x, float p0y, float& qx, float& qy
   commit(set);
 }
 
-void Collider::finish(ShapeSet& set, float sx, float sy, float& x, float& y) {
+void Collider::finish(ShapeSet& set, float sx, float sy, float& x, float& y, float share) {
   pushes_.clear();
   collect(set, sx, sy, x, y);
   if (cands_.empty()) return;
@@ -223,7 +223,7 @@ void Collider::finish(ShapeSet& set, float sx, float sy, float& x, float& y) {
   }
   x = px;
   y = py;
-  commit(set);
+  commit(set, share);
 }
 
 }  // namespace dp::particles

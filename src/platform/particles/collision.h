@@ -54,7 +54,9 @@ class Collider {
   // Prediction of particle motion, p0 -> q; q is changed in place.
   void predict(ShapeSet& set, float p0x, float p0y, float& qx, float& qy);
   // Correction, from the safe predicted position s to the wanted x; x is changed in place.
-  void finish(ShapeSet& set, float sx, float sy, float& x, float& y);
+  // What the shapes take off reaches their bodies times `share`, the part of the correction
+  // that the particle keeps as velocity.
+  void finish(ShapeSet& set, float sx, float sy, float& x, float& y, float share = 1.f);
 
   // Particles that a pinch between two moving bodies left inside a shape (should stay 0).
   int unresolved() const { return unresolved_; }
@@ -70,7 +72,7 @@ class Collider {
   bool move(ShapeSet& set, int first, float& px, float& py, float qx, float qy);
   void collect(ShapeSet& set, float ax, float ay, float bx, float by);
   bool inside_any(const ShapeSet& set, int first, float px, float py, int* which) const;
-  void commit(ShapeSet& set);
+  void commit(ShapeSet& set, float share = 1.f);
 
   float mass_ = 1, dt_ = 1.f / 60.f, radius_ = 8;
   std::vector<int32_t> cands_;

@@ -189,9 +189,19 @@ void solve_density(ParticleStore& s, FluidPairs& fluid, WallPairs& walls, Bounda
   // What each sample pushed, as far as the particle really moved.
   const float* __restrict scale = sc.scale.data();
   for (int p = 0; p < walls.count; ++p) {
-    const int a = walls.a[static_cast<size_t>(p)], b = walls.s[static_cast<size_t>(p)];
-    bs.push_x[static_cast<size_t>(b)] += scale[a] * walls.px[static_cast<size_t>(p)];
-    bs.push_y[static_cast<size_t>(b)] += scale[a] * walls.py[static_cast<size_t>(p)];
+    const int a = walls.a[static_cast<size_t>(p)];
+    walls.tx[static_cast<size_t>(p)] += scale[a] * walls.px[static_cast<size_t>(p)];
+    walls.ty[static_cast<size_t>(p)] += scale[a] * walls.py[static_cast<size_t>(p)];
+  }
+}
+
+void hand_pushes_to_samples(const WallPairs& walls, const std::vector<float>& share,
+                            BoundarySamples& bs) {
+  for (int p = 0; p < walls.count; ++p) {
+    const auto a = static_cast<size_t>(walls.a[static_cast<size_t>(p)]);
+    const auto b = static_cast<size_t>(walls.s[static_cast<size_t>(p)]);
+    bs.push_x[b] += share[a] * walls.tx[static_cast<size_t>(p)];
+    bs.push_y[b] += share[a] * walls.ty[static_cast<size_t>(p)];
   }
 }
 

@@ -40,6 +40,12 @@ void weigh_samples(BoundarySamples& bs, const std::vector<int32_t>& sa,
 void solve_density(ParticleStore& s, FluidPairs& fluid, WallPairs& walls, BoundarySamples& bs,
                    const FluidParams& fp, DensityScratch& sc);
 
+// The samples' pushes of the step's iterations, each taken at the share of its particle's
+// correction that became the particle's velocity (share[i], 0 to 1): the body takes back the
+// momentum the water gained from it, no more.
+void hand_pushes_to_samples(const WallPairs& walls, const std::vector<float>& share,
+                            BoundarySamples& bs);
+
 // Takes out of the velocities what would press the water together (the divergence-free
 // condition of Bender and Koschier 2015): the density's rate of change
 //     D rho_i / Dt = sum_j grad W_ij . (v_i - v_j) + sum_b psi_b grad W_ib . (v_i - v_b)

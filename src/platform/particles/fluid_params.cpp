@@ -99,6 +99,7 @@ FluidParams make_fluid_params(const Settings& s) {
   fp.separate_k = 0.2f * fp.lambda_unit;
   fp.scorr_w = fp.kernel.w(0.3f * fp.kernel.h);
   fp.max_move = 0.25f * fp.spacing;
+  fp.correction_allowance = 0.1f * fp.spacing;
   fp.divergence_iterations = 1;
   fp.divergence_slack = 0.01f;
   fp.sample_spacing = 0.5f * fp.spacing;

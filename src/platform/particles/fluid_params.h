@@ -31,6 +31,9 @@ struct FluidParams {
   float scorr_w = 0;     // W at the artificial pressure's reference distance
   float separate_k = 0;  // the same for groups that must stay apart
   float max_move = 0;    // px a particle may be moved by one iteration
+  // px a step's corrections may add to a particle's own displacement when they become its
+  // velocity (see the velocity update in the particle system).
+  float correction_allowance = 0;
   int divergence_iterations = 1;  // of the velocities' projection
   float divergence_slack = 0;     // a particle this far below its rest density is left free
   float sample_spacing = 8; // px between wall samples along a surface

@@ -53,14 +53,17 @@ struct WallPairs {
   std::vector<int32_t> a, s;     // particle, wall sample
   std::vector<float> w, gx, gy;  // as FluidPairs, towards the sample
   std::vector<float> px, py;     // the push the sample gave the particle in this iteration
+  std::vector<float> tx, ty;     // and in all the step's iterations so far, as far as it moved
   int count = 0;
   void clear() { count = 0; }
   void add(int32_t pa, int32_t ps) {
     if (static_cast<int>(a.size()) <= count) {
       grow(a, count + 1); grow(s, count + 1); grow(w, count + 1); grow(gx, count + 1);
-      grow(gy, count + 1); grow(px, count + 1); grow(py, count + 1);
+      grow(gy, count + 1); grow(px, count + 1); grow(py, count + 1); grow(tx, count + 1);
+      grow(ty, count + 1);
     }
     a[count] = pa; s[count] = ps; w[count] = 0; gx[count] = gy[count] = 0;
+    tx[count] = ty[count] = 0;
     ++count;
   }
 };

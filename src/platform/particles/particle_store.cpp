@@ -18,11 +18,11 @@ void resize_all(int n, V&... v) {
 }  // namespace
 
 void ParticleStore::reserve(int n) {
-  reserve_all(n, x, y, vx, vy, x0, y0, flags, r, g, b, alpha, category, group, handle);
+  reserve_all(n, x, y, vx, vy, x0, y0, flags, r, g, b, alpha, category, group, handle, pressed);
 }
 
 void ParticleStore::clear() {
-  clear_all(x, y, vx, vy, x0, y0, flags, r, g, b, alpha, category, group, handle);
+  clear_all(x, y, vx, vy, x0, y0, flags, r, g, b, alpha, category, group, handle, pressed);
 }
 
 int ParticleStore::push(float px, float py, float pvx, float pvy, uint32_t pflags, uint8_t pr,
@@ -42,6 +42,7 @@ int ParticleStore::push(float px, float py, float pvx, float pvy, uint32_t pflag
   category.push_back(pcategory);
   group.push_back(pgroup);
   handle.push_back(phandle);
+  pressed.push_back(1.f);  // until its first step has measured it, it may lie in others
   return size() - 1;
 }
 
@@ -56,10 +57,11 @@ int ParticleStore::compact(const std::vector<uint8_t>& keep, std::vector<int32_t
       x[w] = x[i]; y[w] = y[i]; vx[w] = vx[i]; vy[w] = vy[i]; x0[w] = x0[i]; y0[w] = y0[i];
       flags[w] = flags[i]; r[w] = r[i]; g[w] = g[i]; b[w] = b[i]; alpha[w] = alpha[i];
       category[w] = category[i]; group[w] = group[i]; handle[w] = handle[i];
+      pressed[w] = pressed[i];
     }
     ++w;
   }
-  resize_all(w, x, y, vx, vy, x0, y0, flags, r, g, b, alpha, category, group, handle);
+  resize_all(w, x, y, vx, vy, x0, y0, flags, r, g, b, alpha, category, group, handle, pressed);
   return w;
 }
 

@@ -22,6 +22,9 @@ struct ParticleStore {
   std::vector<int32_t> category;
   std::vector<int32_t> group;       // group index, or -1
   std::vector<int32_t> handle;      // the handle the game holds for this particle
+  // How far the particle was pressed past its rest density, rho A - 1, when its last step
+  // ended; 1 for a particle not stepped yet.
+  std::vector<float> pressed;
 
   int size() const { return static_cast<int>(x.size()); }
 

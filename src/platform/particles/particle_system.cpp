@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/particles/particle_coupling.h"
 #include "platform/units.h"
 
 namespace dp::particles {
@@ -13,6 +14,14 @@ namespace {
 constexpr float kMaxRadiiPerStep = 3.f;
 // Water has found its volume once no particle is pressed more than this over its density.
 constexpr float kSettledDensity = 0.03f;
+// Fits of a rigid group's pose to where the bodies left it; rounds of lifting it out of them,
+// and how small (px) the last lift must be.
+constexpr int kRigidFits = 3;
+constexpr int kRigidRounds = 4;
+constexpr float kRigidAgreement = 0.01f;
+// Water that ends a step pressed further past its rest density than this was lying inside
+// other water, not standing on it (see the velocity update).
+constexpr float kOverlapping = 0.03f;
 // Share of its speed settling water loses each step while it flows to rest, and how many
 // steps in a row it must be slower than the rest speed to count as still.
 constexpr float kSettleDamping = 0.02f;
@@ -363,6 +372,39 @@ void ParticleSystem::find_pairs() {
   weigh_samples(samples_, sample_a_, sample_b_, sample_pairs_, fluid_);
 }
 
+// Particles in or next to an overlap this step: pressed past any water at rest when their
+// last step ended, or a neighbour of one (it is pushed out by it, and would otherwise gain
+// the allowance every step the overlap lasts).
+void ParticleSystem::find_overlaps() {
+  const ParticleStore& s = store_;
+  const int n = s.size();
+  overlapping_.assign(static_cast<size_t>(n), 0);
+  share_.assign(static_cast<size_t>(n), 1.f);
+  for (int i = 0; i < n; ++i) overlapping_[static_cast<size_t>(i)] = s.pressed[i] > kOverlapping;
+  for (int p = 0; p < pairs_.count; ++p) {
+    const auto a = static_cast<size_t>(pairs_.a[static_cast<size_t>(p)]);
+    const auto b = static_cast<size_t>(pairs_.b[static_cast<size_t>(p)]);
+    const uint8_t either = static_cast<uint8_t>((s.pressed[a] > kOverlapping) | (s.pressed[b] > kOverlapping));
+    overlapping_[a] |= either;
+    overlapping_[b] |= either;
+  }
+}
+
+// The share of the correction c (px) of particle i that becomes its velocity (see the
+// velocity update in run_step).
+float ParticleSystem::velocity_share(int i, float cx, float cy) const {
+  const ParticleStore& s = store_;
+  const int32_t gi = s.group[i];
+  if (gi >= 0 && groups_[static_cast<size_t>(gi)].rigid()) return 1.f;  // moves as its pose
+  const float c2 = cx * cx + cy * cy;
+  if (c2 <= 0.f) return 1.f;
+  const float c_len = std::sqrt(c2);
+  const float dx = safe_x_[static_cast<size_t>(i)] - s.x0[i], dy = safe_y_[static_cast<size_t>(i)] - s.y0[i];
+  const float limit = overlapping_[static_cast<size_t>(i)] ? std::max(0.f, -(dx * cx + dy * cy) / c_len)
+                                                           : std::hypot(dx, dy) + fluid_.correction_allowance;
+  return c_len > limit ? limit / c_len : 1.f;
+}
+
 void ParticleSystem::place_rigid_groups() {
   for (GroupRecord& gr : groups_) {
     if (!gr.alive || !gr.rigid() || gr.handles.empty()) continue;
@@ -382,6 +424,29 @@ void ParticleSystem::give_bodies_the_wall_pushes(float dt) {
     b.jy += jy;
     b.jw += px_to_m(samples_.x[static_cast<size_t>(i)] - b.centre_x) * jy -
             px_to_m(samples_.y[static_cast<size_t>(i)] - b.centre_y) * jx;
+  }
+  find_layers();
+}
+
+// The water against each dynamic body: particles whose centre lies within a diameter of one
+// of its samples, each counted for the first such body. They make its added mass.
+void ParticleSystem::find_layers() {
+  const int n = store_.size();
+  layer_.assign(static_cast<size_t>(n), -1);
+  const float reach2 = fluid_.spacing * fluid_.spacing;
+  const float share = kAddedMassShare * fluid_.particle_mass;
+  for (int k = 0; k < wall_pairs_.count; ++k) {
+    const int32_t p = wall_pairs_.a[static_cast<size_t>(k)];
+    const auto si = static_cast<size_t>(wall_pairs_.s[static_cast<size_t>(k)]);
+    const int32_t bi = samples_.body[si];
+    BodyState& b = shapes_.bodies[static_cast<size_t>(bi)];
+    if (!b.dynamic || layer_[static_cast<size_t>(p)] >= 0) continue;
+    const float dx = store_.x[p] - samples_.x[si], dy = store_.y[p] - samples_.y[si];
+    if (dx * dx + dy * dy >= reach2) continue;
+    layer_[static_cast<size_t>(p)] = bi;
+    const float rx = px_to_m(store_.x[p] - b.centre_x), ry = px_to_m(store_.y[p] - b.centre_y);
+    b.added_mass += share;
+    b.added_inertia += share * (rx * rx + ry * ry);
   }
 }
 
@@ -472,6 +537,7 @@ void ParticleSystem::run_step(float dt, bool held) {
   samples_.build(shapes_, fluid_.sample_spacing, lo_x - reach, lo_y - reach,
                  hi_x + reach, hi_y + reach);
   find_pairs();
+  find_overlaps();
 
   // 3. Springs and density constraints; elastic bodies pulled towards their shape.
   for (int it = 0; it < fluid_.iterations; ++it) {
@@ -487,14 +553,22 @@ void ParticleSystem::run_step(float dt, bool held) {
   // 4. The corrections taken through the bodies. Rigid groups then take the pose that best
   //    fits where the bodies left their particles, and that pose is taken through them again.
   if (!shapes_.shapes.empty()) {
-    for (int i = 0; i < n; ++i)
-      if (!(s.flags[i] & kWall))
-        collider_.finish(shapes_, safe_x_[static_cast<size_t>(i)], safe_y_[static_cast<size_t>(i)],
-                         s.x[i], s.y[i]);
+    for (int i = 0; i < n; ++i) {
+      if (s.flags[i] & kWall) continue;
+      const float sx = safe_x_[static_cast<size_t>(i)], sy = safe_y_[static_cast<size_t>(i)];
+      collider_.finish(shapes_, sx, sy, s.x[i], s.y[i], velocity_share(i, s.x[i] - sx, s.y[i] - sy));
+    }
     bool any_rigid = false;
     for (const GroupRecord& gr : groups_) any_rigid |= gr.alive && gr.rigid();
-    if (any_rigid) {
+    // A rigid group takes the pose fitted to where the bodies left its particles; that pose
+    // may put a particle back into a shape (a block resting on its corner). Fitting and taking
+    // the particles through the bodies alternate a few times, which turns the block about
+    // its contacts as a falling block turns; what is left is lifted out as a whole: the group
+    // is moved by the largest push the bodies give any of its particles, along each axis,
+    // until they push none of them.
+    for (int round = 0; any_rigid && round < kRigidFits; ++round) {
       place_rigid_groups();
+      if (round + 1 == kRigidFits) break;
       for (const GroupRecord& gr : groups_) {
         if (!gr.alive || !gr.rigid()) continue;
         for (ParticleHandle hd : gr.handles) {
@@ -504,9 +578,52 @@ void ParticleSystem::run_step(float dt, bool held) {
         }
       }
     }
+    for (GroupRecord& gr : groups_) {
+      if (!gr.alive || !gr.rigid()) continue;
+      for (int round = 0; round < kRigidRounds; ++round) {
+        float lo_x = 0, hi_x = 0, lo_y = 0, hi_y = 0;
+        for (ParticleHandle hd : gr.handles) {
+          const int i = index_of_handle_[static_cast<size_t>(hd)];
+          float fx = s.x[i], fy = s.y[i];
+          collider_.finish(shapes_, safe_x_[static_cast<size_t>(i)], safe_y_[static_cast<size_t>(i)], fx, fy);
+          lo_x = std::min(lo_x, fx - s.x[i]);
+          hi_x = std::max(hi_x, fx - s.x[i]);
+          lo_y = std::min(lo_y, fy - s.y[i]);
+          hi_y = std::max(hi_y, fy - s.y[i]);
+        }
+        const float tx = lo_x + hi_x, ty = lo_y + hi_y;
+        if (std::fabs(tx) + std::fabs(ty) < kRigidAgreement) break;
+        // By position alone (the start moves along): the lift holds the block out of the
+        // shape but gives it no speed, which the fits' turning already accounts for.
+        for (ParticleHandle hd : gr.handles) {
+          const int i = index_of_handle_[static_cast<size_t>(hd)];
+          s.x[i] += tx;
+          s.y[i] += ty;
+          s.x0[i] += tx;
+          s.y0[i] += ty;
+        }
+      }
+    }
   }
 
   // 5. Velocities from the step's displacement, then viscosity and colours.
+  //
+  //    The displacement is the prediction d = p - x0 plus the corrections c = x - p. Water that
+  //    already lay inside other water when the step began (drops placed into each other, a
+  //    geyser feeding a blocked mouth, a fill denser than water) is moved apart by c in full,
+  //    but c would also become a speed of |c| / dt, up to iterations * max_move a step: 1000
+  //    px/s of spray out of nothing, and again every step until it is apart. So how much of c
+  //    becomes velocity is limited, c' = c * min(1, L / |c|):
+  //      - a particle that ended its last step pressed more than any water at rest is
+  //        (pressed > kOverlapping), and its neighbours, only have their own motion into the
+  //        correction stopped,
+  //        L = max(0, -d . c / |c|): it comes out of the overlap by position alone;
+  //      - any other may gain a little more than it takes to stop it, L = |d| + a (a =
+  //        correction_allowance), so a body of water meeting another at speed is stopped and
+  //        thrown back as a splash, and the small corrections of water at rest are never
+  //        touched.
+  //    Then v = (d + c') / dt. What the bodies take off the corrections reaches them at the
+  //    same share, as do the samples' pushes: a body gets back the momentum the water gained.
   const float inv_dt = 1.f / dt;
   const float max_speed = kMaxRadiiPerStep * h * inv_dt;
   for (int i = 0; i < n; ++i) {
@@ -516,7 +633,13 @@ void ParticleSystem::run_step(float dt, bool held) {
       s.vx[i] = s.vy[i] = 0.f;
       continue;
     }
-    float vx = (s.x[i] - s.x0[i]) * inv_dt, vy = (s.y[i] - s.y0[i]) * inv_dt;
+    const float px = safe_x_[static_cast<size_t>(i)], py = safe_y_[static_cast<size_t>(i)];
+    const float dx = px - s.x0[i], dy = py - s.y0[i];
+    const float k = velocity_share(i, s.x[i] - px, s.y[i] - py);
+    share_[static_cast<size_t>(i)] = k;
+    const float cx = k * (s.x[i] - px), cy = k * (s.y[i] - py);
+    s.pressed[i] = density_scratch_.rho.empty() ? 0.f : density_scratch_.rho[static_cast<size_t>(i)] * fluid_.area - 1.f;
+    float vx = (dx + cx) * inv_dt, vy = (dy + cy) * inv_dt;
     const float sp2 = vx * vx + vy * vy;
     if (sp2 > max_speed * max_speed) {
       const float k = max_speed / std::sqrt(sp2);
@@ -526,6 +649,7 @@ void ParticleSystem::run_step(float dt, bool held) {
     s.vx[i] = vx;
     s.vy[i] = vy;
   }
+  hand_pushes_to_samples(wall_pairs_, share_, samples_);
   project_velocities(s, pairs_, wall_pairs_, samples_, fluid_, dt, density_scratch_);
   apply_viscosity(s, pairs_, wall_pairs_, samples_, fluid_, dt, viscosity_scratch_);
   mix_colours(s, pairs_);

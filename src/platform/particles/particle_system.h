@@ -110,6 +110,9 @@ class ParticleSystem {
   void find_pairs();
   void place_rigid_groups();
   void give_bodies_the_wall_pushes(float dt);
+  void find_layers();
+  void find_overlaps();
+  float velocity_share(int i, float cx, float cy) const;
 
   b2World& world_;
   Settings settings_;
@@ -117,6 +120,9 @@ class ParticleSystem {
   ParticleStore store_;
   std::vector<int32_t> index_of_handle_;  // -1 once the particle is removed
   int live_count_ = 0;
+  std::vector<uint8_t> overlapping_;  // per particle, this step: in or next to an overlap
+  std::vector<float> share_;          // per particle, this step: of its corrections, the share kept as velocity
+  std::vector<int32_t> layer_;  // per particle: the body whose water it is this step, or -1
   bool has_dead_ = false;
   std::vector<GroupRecord> groups_;
   SpringSet springs_;

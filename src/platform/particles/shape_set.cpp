@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/particles/particle_coupling.h"
 #include "platform/units.h"
 
 namespace dp::particles {
@@ -148,13 +149,18 @@ void ShapeSet::gather(b2World& world, float lo_x, float lo_y, float hi_x, float 
         back.p = c0 - b2Mul(back.q, b->GetLocalCenter());
         s.xf0 = back;
         auto it = std::lower_bound(last_poses_.begin(), last_poses_.end(), b,
-                                   [](const auto& e, b2Body* key) { return std::less<b2Body*>()(e.first, key); });
-        if (it != last_poses_.end() && it->first == b) {
-          const b2Transform& r = it->second;
+                                   [](const Remembered& e, b2Body* key) { return std::less<b2Body*>()(e.body, key); });
+        if (it != last_poses_.end() && it->body == b) {
+          const b2Transform& r = it->xf;
           if ((r.p - back.p).Length() < kPoseAgreementM &&
               std::fabs(std::remainder(r.q.GetAngle() - back.q.GetAngle(), 2.0 * M_PI)) <
-                  kPoseAgreementRad)
+                  kPoseAgreementRad) {
             s.xf0 = r;
+            s.start_known = true;
+            s.v0x = it->v.x;
+            s.v0y = it->v.y;
+            s.w0 = it->w;
+          }
         }
         // The step's motion as one rigid map of room px: p1 = R p0 + t, where R turns by the
         // change of angle and t follows from the body origin's move.
@@ -351,20 +357,23 @@ void ShapeSet::build_grid() {
 }
 
 void ShapeSet::apply_impulses() {
-  for (const BodyState& b : bodies) {
+  for (BodyState& b : bodies) {
     if (!b.dynamic || (b.jx == 0.f && b.jy == 0.f && b.jw == 0.f)) continue;
+    const CoupledImpulse m = couple_with_water(b);
     // Bodies under water keep being pushed, so they are woken: a sleeping body would ignore it.
-    b.body->ApplyLinearImpulseToCenter(b2Vec2(b.jx, b.jy), true);
-    b.body->ApplyAngularImpulse(b.jw, true);
+    b.body->ApplyLinearImpulseToCenter(b2Vec2(m.jx, m.jy), true);
+    b.body->ApplyAngularImpulse(m.jw, true);
   }
 }
 
 void ShapeSet::remember_poses(b2World& world) {
   last_poses_.clear();
   for (b2Body* b = world.GetBodyList(); b; b = b->GetNext())
-    if (b->GetType() != b2_staticBody) last_poses_.push_back({b, b->GetTransform()});
-  std::sort(last_poses_.begin(), last_poses_.end(),
-            [](const auto& a, const auto& b) { return std::less<b2Body*>()(a.first, b.first); });
+    if (b->GetType() != b2_staticBody)
+      last_poses_.push_back({b, b->GetTransform(), b->GetLinearVelocity(), b->GetAngularVelocity()});
+  std::sort(last_poses_.begin(), last_poses_.end(), [](const Remembered& a, const Remembered& b) {
+    return std::less<b2Body*>()(a.body, b.body);
+  });
 }
 
 }  // namespace dp::particles

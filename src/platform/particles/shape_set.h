@@ -37,6 +37,13 @@ struct BodyState {
   float vx = 0, vy = 0, w = 0;       // velocity of the centre (px/s) and angular (rad/s)
   // Impulse the liquid gives the body this step: N*s and N*m*s about the centre of mass.
   float jx = 0, jy = 0, jw = 0;
+  // Velocity the body had when the world's step began (m/s, rad/s), when it is known: the one
+  // it was left with at the end of the last particle step.
+  bool start_known = false;
+  float v0x = 0, v0y = 0, w0 = 0;
+  // The water lying against the body this step, which moves with it: kg and kg*m^2 about the
+  // centre of mass.
+  float added_mass = 0, added_inertia = 0;
 
   // Where a point p riding on the body over this step ends up.
   void carry(float px, float py, float& ox, float& oy) const {
@@ -88,7 +95,9 @@ class ShapeSet {
   template <class F>
   void for_each_near(float lo_x, float lo_y, float hi_x, float hi_y, F f);
 
-  // The impulses gathered in bodies go to Box2D; the poses are remembered for the next step.
+  // The impulses gathered in bodies go to Box2D, each body taking them together with the water
+  // that lies against it (see particle_coupling.h); the poses and velocities are remembered
+  // for the next step.
   void apply_impulses();
   void remember_poses(b2World& world);
   void forget_poses() { last_poses_.clear(); }
@@ -111,7 +120,13 @@ class ShapeSet {
   std::vector<std::pair<b2Fixture*, int>> order_;  // scratch of the de-duplication
   std::vector<int> firsts_;
   std::vector<uint32_t> cursor_;
-  std::vector<std::pair<b2Body*, b2Transform>> last_poses_;  // sorted by body
+  struct Remembered {
+    b2Body* body;
+    b2Transform xf;
+    b2Vec2 v;
+    float w;
+  };
+  std::vector<Remembered> last_poses_;  // sorted by body
 
   // Uniform grid over the shapes' swept boxes: cell (i, j) lists the shapes touching it.
   float cell_ = 32, inv_cell_ = 1.f / 32;

@@ -25,7 +25,7 @@ class RendererDraw : public b2Draw {
   }
   void DrawSolidCircle(const b2Vec2& c, float radius, const b2Vec2& axis,
                        const b2Color&) override {
-    DrawCircle(c, radius, {});
+    DrawCircle(c, radius, b2Color(0, 0, 0));
     line(c, c + radius * axis);  // shows how the body has turned
   }
   void DrawSegment(const b2Vec2& a, const b2Vec2& b, const b2Color&) override { line(a, b); }

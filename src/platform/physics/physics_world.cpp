@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/check.h"
 #include "platform/units.h"
 
 namespace dp {
@@ -155,6 +156,7 @@ b2Body* PhysicsWorld::create_body(const PhysicsProps& props, const BodyShapeSour
 }
 
 void PhysicsWorld::destroy_body(b2Body* body) {
+  DP_ASSERT(!body || body->GetWorld() == &world_, "a body is destroyed by the world that made it");
   if (body) world_.DestroyBody(body);  // the listener forgets its fixtures and joints
 }
 
@@ -195,7 +197,9 @@ void PhysicsWorld::touching_pairs(std::vector<std::pair<EntityId, EntityId>>* ou
 
 int PhysicsWorld::bind_shapes(b2Body* body, const std::vector<const b2Shape*>& shapes,
                               const Material& m) {
+  DP_ASSERT(body && body->GetWorld() == &world_, "fixtures are bound to a body of this world");
   const int handle = next_fixture_++;
+  DP_ASSERT(handle > 0 && !fixtures_.count(handle), "a fixture handle is new");
   std::vector<b2Fixture*>& list = fixtures_[handle];
   for (const b2Shape* s : shapes) {
     b2FixtureDef fd;
@@ -256,7 +260,10 @@ bool PhysicsWorld::remove_fixture(int handle) {
   if (it == fixtures_.end()) return false;
   std::vector<b2Fixture*> list = std::move(it->second);
   fixtures_.erase(it);
-  for (b2Fixture* f : list) f->GetBody()->DestroyFixture(f);
+  for (b2Fixture* f : list) {
+    DP_ASSERT(static_cast<int>(f->GetUserData().pointer) == handle, "a fixture carries its handle");
+    f->GetBody()->DestroyFixture(f);
+  }
   return true;
 }
 
@@ -274,6 +281,10 @@ b2Fixture* PhysicsWorld::fixture(int handle) const {
 void PhysicsWorld::forget(b2Fixture* f) {
   const int handle = static_cast<int>(f->GetUserData().pointer);
   auto it = fixtures_.find(handle);
+  // A body's own fixtures carry no handle (0); every bound one is in the table until removed.
+  DP_ASSERT(handle == 0 || (it != fixtures_.end() &&
+                            std::find(it->second.begin(), it->second.end(), f) != it->second.end()),
+            "a bound fixture is in the handle table");
   if (it == fixtures_.end()) return;
   auto& list = it->second;
   list.erase(std::remove(list.begin(), list.end(), f), list.end());
@@ -284,12 +295,17 @@ void PhysicsWorld::forget(b2Fixture* f) {
 
 int PhysicsWorld::remember_joint(b2Joint* j) {
   const int handle = next_joint_++;
+  DP_ASSERT(j && handle > 0 && !joints_.count(handle), "a joint handle is new");
   j->GetUserData().pointer = static_cast<uintptr_t>(handle);
   joints_[handle] = j;
   return handle;
 }
 
-void PhysicsWorld::forget(b2Joint* j) { joints_.erase(static_cast<int>(j->GetUserData().pointer)); }
+void PhysicsWorld::forget(b2Joint* j) {
+  const int handle = static_cast<int>(j->GetUserData().pointer);
+  DP_ASSERT(joints_.count(handle) && joints_.at(handle) == j, "a joint Box2D removes is in the handle table");
+  joints_.erase(handle);
+}
 
 bool PhysicsWorld::destroy_joint(int handle) {
   auto it = joints_.find(handle);
@@ -302,6 +318,8 @@ bool PhysicsWorld::destroy_joint(int handle) {
 
 b2Joint* PhysicsWorld::joint(int handle) const {
   auto it = joints_.find(handle);
+  DP_ASSERT(it == joints_.end() || static_cast<int>(it->second->GetUserData().pointer) == handle,
+            "a joint carries its handle");
   return it == joints_.end() ? nullptr : it->second;
 }
 

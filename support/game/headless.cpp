@@ -1,4 +1,4 @@
-#include "platform/headless.h"
+#include "support/game/headless.h"
 
 #include <SDL.h>
 #include <stdlib.h>

@@ -1,17 +1,18 @@
-#include "shell/hint_replay.h"
+#include "support/game/hint_replay.h"
 
 #include <algorithm>
 
 #include <nlohmann/json.hpp>
 
+#include "drawing/drawn_line.h"
 #include "platform/game.h"
+#include "shell/hints.h"
 
 namespace dp {
 
 const Path* hint_path_for_room(const Game& game, const std::string& room) {
-  int index = game.room_index_of(room);
-  if (index < 1 || index > 80) return nullptr;
-  return game.content().path(index - 1);
+  const RoomLayout* layout = game.content().layout(room);
+  return layout ? hint_path(game.content(), *layout) : nullptr;
 }
 
 std::vector<ScriptedEvent> hint_drawing_script(const Path& path, long press_frame,
@@ -54,7 +55,7 @@ LevelRun run_level(Game& game, const std::vector<ScriptedEvent>& script, long fr
     for (const auto& l : s["liquid"]) cnt = std::max(cnt, l.value("cnt", 0));
     run.final_count = cnt;
     run.best_count = std::max(run.best_count, cnt);
-    run.line_points = game.globals().max_cnt;
+    run.line_points = game.state<DrawnLine>().point_count();
     if (after_frame) after_frame(game.frame() - start);
     if (run.completed_frame < 0 && s["level_completed"].is_number() &&
         s["level_completed"].get<int>() == 1) {

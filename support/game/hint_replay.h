@@ -15,7 +15,7 @@ class Game;
 inline constexpr int kRecorderPeriod = 5;  // frames between two samples of the line recorder
 inline constexpr float kGoButtonX = 450, kGoButtonY = 700;
 
-// The hint path of a level room (path N-1 of level N), or nullptr.
+// The hint path of a room (path N-1 of level N, or the one its file names), or nullptr.
 const Path* hint_path_for_room(const Game& game, const std::string& room_name);
 
 // Input that draws `path` with the press in frame `press_frame` and then presses go; the
