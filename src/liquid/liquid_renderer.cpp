@@ -127,9 +127,12 @@ void LiquidRenderer::gather(const LiquidScene& scene) {
     if (!scene.list) return;
     const ParticleList& list = *scene.list;
     const int n = list.iCnt();
+    const bool foam = config_.foam_speed > 0 && xy_.size() > 1;
+    const float foam2 = config_.foam_speed * config_.foam_speed;
     for (int i = 0; i < n; ++i) {
       const ParticleReadBack p = list.read(scene.world, i);
-      const int layer = scene.visit ? scene.visit(i, p) : 0;
+      int layer = scene.visit ? scene.visit(i, p) : 0;
+      if (foam && layer == 0 && p.vx * p.vx + p.vy * p.vy > foam2) layer = static_cast<int>(xy_.size()) - 1;
       if (layer < 0 || static_cast<size_t>(layer) >= xy_.size()) continue;
       xy_[static_cast<size_t>(layer)].push_back(p.x);
       xy_[static_cast<size_t>(layer)].push_back(p.y);
@@ -137,6 +140,16 @@ void LiquidRenderer::gather(const LiquidScene& scene) {
     return;
   }
   std::vector<float> category_xy;
+  if (config_.foam_speed > 0 && xy_.size() > 1) {
+    // Calm water on the first canvas, spray and foam on the last.
+    std::vector<float> fast_xy;
+    for (int category : config_.layers[0].categories) {
+      scene.world.gather_by_speed(config_.flags, category, config_.foam_speed, category_xy, fast_xy);
+      xy_.front().insert(xy_.front().end(), category_xy.begin(), category_xy.end());
+      xy_.back().insert(xy_.back().end(), fast_xy.begin(), fast_xy.end());
+    }
+    return;
+  }
   for (size_t i = 0; i < xy_.size(); ++i) {
     for (int category : config_.layers[i].categories) {
       scene.world.gather(config_.flags, category, category_xy);

@@ -64,6 +64,9 @@ struct LiquidRenderConfig {
   // One highlight canvas cut from every liquid canvas, instead of one per liquid canvas.
   bool shared_highlight = false;
   LiquidViews views = LiquidViews::FirstOnly;
+  // Above 0: water faster than this (px/s) is spray and foam, drawn on a second liquid canvas
+  // (the last layer, usually lighter) instead of the first; both are cut into one highlight.
+  float foam_speed = 0;
 };
 
 // The main levels' configuration: the whole set of category 1 on a 1280 x 768 canvas, alpha

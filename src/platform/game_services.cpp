@@ -21,7 +21,7 @@ void Game::show_message(const std::string& text) {
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Drizzlepot", text.c_str(), nullptr);
 }
 
-bool Game::save_screen(const std::string& path) const { return renderer_->screen().save_png(path); }
+bool Game::save_screen(const std::string& path) const { return renderer_->save_screen_png(path); }
 
 // Closing the window keeps the player's progress as the back key does; the file is only
 // touched when the value in memory differs from the one stored.

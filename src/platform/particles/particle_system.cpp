@@ -689,6 +689,22 @@ void ParticleSystem::gather(uint32_t mask, int category, std::vector<float>& xy,
   }
 }
 
+void ParticleSystem::gather_by_speed(uint32_t mask, int category, float speed, std::vector<float>& slow_xy,
+                                     std::vector<float>& fast_xy) const {
+  slow_xy.clear();
+  fast_xy.clear();
+  const float limit = speed * speed;
+  const int n = store_.size();
+  for (int i = 0; i < n; ++i) {
+    const uint32_t f = store_.flags[i];
+    if ((f & kDestroyedBit) || (f & mask) != mask || store_.category[i] != category) continue;
+    const float v2 = store_.vx[i] * store_.vx[i] + store_.vy[i] * store_.vy[i];
+    std::vector<float>& out = v2 > limit ? fast_xy : slow_xy;
+    out.push_back(store_.x[i]);
+    out.push_back(store_.y[i]);
+  }
+}
+
 void ParticleSystem::clear() {
   store_.clear();
   index_of_handle_.clear();

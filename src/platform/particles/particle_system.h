@@ -99,6 +99,11 @@ class ParticleSystem {
   void gather(uint32_t mask, int category, std::vector<float>& xy,
               std::vector<uint8_t>& rgba) const;
 
+  // The same positions split by speed: particles faster than `speed` (px/s) go to fast_xy,
+  // the others to slow_xy, each in creation order. Both are cleared first.
+  void gather_by_speed(uint32_t mask, int category, float speed, std::vector<float>& slow_xy,
+                       std::vector<float>& fast_xy) const;
+
   // Every particle and group gone (room change). Settings stay.
   void clear();
 
