@@ -1,6 +1,9 @@
 // Drawing a line in the test room by scripted pointer input, headless.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "drawing/line_crossing.h"
 #include "line_room.h"
 #include "platform/physics/physics_world.h"
@@ -101,6 +104,51 @@ TEST(LineRecorder, DrawingAcrossAWallLeavesRedPointsAndNeverCrosses) {
     EXPECT_FALSE(check.test(line.points[static_cast<size_t>(k)].at, line.points[static_cast<size_t>(k) + 1].at)) << k;
 }
 
+// The wall tile that refuses a point flashes red over everything and the refused point shakes;
+// both calm down within a second, and a wall nobody crossed never flashes.
+TEST(LineRecorder, ARefusedPointFlashesWhatItCrossedAndShakes) {
+  LineRoom room;  // a column of fix_wall tiles at x 900..932, y 250..410
+  room.start_drawing({880, 300});
+  room.sample_at({898, 300});
+  ASSERT_EQ(room.line().point_count(), 2);
+  Renderer& r = room.game->render();
+  room.run(1);
+  const Rgba plain = r.screen().at(916, 300);
+  room.sample_at({940, 300});  // across the wall: taken back
+  ASSERT_EQ(room.line().point_count(), 2);
+  LineRecorder* rec = room.recorder();
+  Entity* crossed = nullptr;
+  for (Entity* e : room.game->all("fix_wall"))
+    if (e->hit_segment({898, 300}, {940, 300})) crossed = e;
+  ASSERT_NE(crossed, nullptr);
+  EXPECT_GT(rec->flash_frames_left(crossed->id()), 0);
+  int flashing = 0;
+  for (Entity* e : room.game->all("fix_wall")) flashing += rec->flash_frames_left(e->id()) > 0 ? 1 : 0;
+  EXPECT_EQ(flashing, 1) << "only the tile the segment crossed";
+  const Rgba lit = r.screen().at(916, 300);
+  EXPECT_GT(lit.r - lit.g, plain.r - plain.g + 40) << "the tile is drawn red";
+
+  LinePoint* refused = nullptr;
+  for (Entity* e : room.game->all("phy_point"))
+    if (static_cast<int>(e->frame) == LinePoint::kRejectedFrame) refused = dynamic_cast<LinePoint*>(e);
+  ASSERT_NE(refused, nullptr);
+  float widest = 0;
+  for (int i = 0; i < 10; ++i) {
+    widest = std::max(widest, std::abs(refused->shake_offset()));
+    room.run(1);
+  }
+  EXPECT_GT(widest, 1.5f) << "the refused point swings sideways";
+  EXPECT_FLOAT_EQ(refused->x(), 940) << "its body stays where it was refused";
+
+  room.stop_drawing();
+  room.run(60);
+  EXPECT_EQ(rec->flash_frames_left(crossed->id()), 0);
+  EXPECT_EQ(refused->shake_offset(), 0.f);
+  const Rgba after = r.screen().at(916, 300);
+  EXPECT_EQ(after.r, plain.r);
+  EXPECT_EQ(after.g, plain.g);
+}
+
 TEST(LineRecorder, AnUncrossableThingMovedOntoAFinishedSegmentDisablesTheLine) {
   LineRoom room;
   room.draw_line({300, 200}, 10);
@@ -119,6 +167,10 @@ TEST(LineRecorder, AnUncrossableThingMovedOntoAFinishedSegmentDisablesTheLine) {
   EXPECT_EQ(room.line().disable_phy_fixture, true);
   EXPECT_EQ(count_frames(*room.game, LinePoint::kRejectedFrame), room.game->count("phy_point"));
   EXPECT_EQ(room.go()->one_time_only, 1);
+  EXPECT_GT(room.recorder()->flash_frames_left(zone->id()), 0) << "what disabled the line flashes";
+  int shaking = 0;
+  for (Entity* e : room.game->all("phy_point")) shaking += dynamic_cast<LinePoint*>(e)->shake_frames_left > 0;
+  EXPECT_EQ(shaking, room.game->count("phy_point")) << "the whole line shakes";
   room.run(10);
   EXPECT_EQ(room.sounds("sound_booze"), 1);
   EXPECT_NE(pixel(304, 200), colors::yellow) << "a disabled line is not drawn";
