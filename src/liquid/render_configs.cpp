@@ -86,7 +86,6 @@ std::optional<LiquidRenderConfig> liquid_render_config_of(std::string_view contr
     if (row.tint == kClearWater) {
       c.highlight_alpha = kSurfaceLineAlpha;
       c.layers.push_back(LiquidLayer{c.layers[0].categories, kFoam, kFoamAlpha});
-      c.shared_highlight = true;
       c.foam_speed = kFoamSpeed;
     }
     if (controller == "group_cntrl") {
