@@ -394,6 +394,12 @@ TEST_F(LiquidRenderTest, FoamAndCalmWaterLookAsIfEachWerePassedWhole) {
     const Surface& got = renderer_.screen();
     const Surface& want = whole.screen();
     ASSERT_TRUE(std::equal(got.data(), got.data() + got.byte_size(), want.data()));
+    for (int l = 0; l < 2; ++l) {
+      const Surface& got_water = *renderer_.canvas(banded.water(static_cast<size_t>(l)));
+      const Surface& want_water = *whole.canvas(water[l]);
+      EXPECT_TRUE(std::equal(got_water.data(), got_water.data() + got_water.byte_size(), want_water.data()))
+          << "liquid canvas " << l << ": nothing of an earlier frame is left on it";
+    }
     if (i == 0) {
       EXPECT_GT(renderer_.canvas(banded.water(1))->at(150, 130).a, 200) << "the falling clump is foam";
       EXPECT_EQ(renderer_.canvas(banded.water(1))->at(420, 620).a, 0) << "the still one is not";
