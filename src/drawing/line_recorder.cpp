@@ -36,7 +36,10 @@ DrawnLine& LineRecorder::line() const { return game().state<DrawnLine>(); }
 void LineRecorder::on_create() {
   DrawnLine& l = line();
   one_time_sound = false;
+  // The marker waits hidden until the player first draws: at (0, 0) it would show cut in half
+  // in the corner.
   Entity* t = game().create(kPointerMarkerKind, 0, 0);
+  if (t) t->visible = false;
   itarget = t ? t->id() : kNoEntity;
   l.enable_draw_line = false;
   set_timer(0, kSampleEveryFrames);
@@ -137,10 +140,13 @@ void LineRecorder::on_end_step() {
     game().audio().play("sound_booze");  // heard even with the sound switched off
     one_time_sound = true;
   }
-  steer_magnifier(game());
+  steer_magnifier(game(), &bands);
   const Vec2 p = game().pointer(0);
   if (l.enable_draw_line && p.y < kDrawStartLimit) {
-    if (Entity* t = game().find(itarget)) t->move_to(p);
+    if (Entity* t = game().find(itarget)) {
+      t->move_to(p);
+      t->visible = true;
+    }
   }
   for (auto& f : flashes_) --f.second;
   std::erase_if(flashes_, [](const auto& f) { return f.second <= 0; });

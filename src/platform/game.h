@@ -9,6 +9,7 @@
 // gives the same run.
 #pragma once
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -148,6 +149,11 @@ class Game {
   // The progress file: read with a fallback, write atomically. Opened and closed each time.
   int read_progress(int fallback) const;
   bool write_progress(int value) const;
+  // Further keys of the same section of the progress file, read and written the same way:
+  // every key and value of the section as text (empty when there is no file), and a write of
+  // some keys that keeps every other key of the file as it was.
+  std::map<std::string, std::string> read_progress_keys() const;
+  bool write_progress_keys(const std::map<std::string, std::string>& keys) const;
   // A modal notice: a real box in a window; headless, printed and dismissed at once.
   void show_message(const std::string& text);
   const std::vector<std::string>& messages() const { return messages_; }

@@ -40,16 +40,32 @@ int Game::read_progress(int fallback) const {
   return static_cast<int>(std::floor(v));
 }
 
+bool Game::write_progress(int value) const { return write_progress_keys({{kKey, std::to_string(value)}}); }
+
+std::map<std::string, std::string> Game::read_progress_keys() const {
+  std::map<std::string, std::string> out;
+  CSimpleIniA ini;
+  ini.SetUnicode();
+  if (ini.LoadFile(data_path(kProgressFile).c_str()) < 0) return out;
+  CSimpleIniA::TNamesDepend keys;
+  ini.GetAllKeys(kSection, keys);
+  for (const auto& k : keys) {
+    const char* v = ini.GetValue(kSection, k.pItem, nullptr);
+    if (v) out[k.pItem] = v;
+  }
+  return out;
+}
+
 // Written to a temporary file beside the real one, flushed to the disk, then renamed over
 // it: a crash in the middle leaves either the old file or the new one, never half of one.
-bool Game::write_progress(int value) const {
+bool Game::write_progress_keys(const std::map<std::string, std::string>& keys) const {
   std::error_code ec;
   fs::create_directories(options_.data_dir, ec);
   std::string path = data_path(kProgressFile);
   CSimpleIniA ini;
   ini.SetUnicode();
   ini.LoadFile(path.c_str());  // keep whatever else the file holds
-  ini.SetValue(kSection, kKey, std::to_string(value).c_str());
+  for (const auto& [key, value] : keys) ini.SetValue(kSection, key.c_str(), value.c_str());
   std::string text;
   if (ini.Save(text) < 0) return false;
   std::string tmp = path + ".tmp";

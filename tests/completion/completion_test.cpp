@@ -115,6 +115,33 @@ TEST(Completion, TextStandsWhereItsSourceSaysAndOnlyInTheFirstView) {
   EXPECT_GT(red_pixels(*g.game, 400, 64, 450, 110), 50);
 }
 
+// Every text of the play screen in its font, at its fixed place, with its widest value: each
+// stays on the screen, and the level number ends well before the count that follows it.
+TEST(Completion, TextsFitAtTheirPlaces) {
+  Harness h("room_Drizzlepot_10");
+  struct Case {
+    const char* font;
+    float x;
+    std::string text;
+    float must_end_by;
+  };
+  const float count_x = 100, screen_right = 1280;
+  const Case cases[] = {
+      {"smal_num", 1100, "Points = 199/199", screen_right - 4},
+      {"smal_num", 1100, "Drops = 10000", screen_right - 4},
+      {"big_num", 30, "80", count_x - 24},  // the level number, then the count at x 100
+      {"big_num", 350, "LEVEL COMPLETED !!", screen_right - 4},
+      {"big_num", 400, "LEVEL COMPLETED !!", screen_right - 4},
+      {"big_num", 300, "CONGRATULATION !!", screen_right - 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const Font* f = h.game->font(c.font);
+    ASSERT_NE(f, nullptr);
+    EXPECT_LE(c.x + static_cast<float>(f->text_width(c.text)), c.must_end_by);
+  }
+}
+
 TEST(NextRoomArrow, RaisesAndStoresProgressOnlyFromTheFurthestLevel) {
   struct Case {
     const char* stored;
