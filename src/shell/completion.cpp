@@ -36,10 +36,16 @@ LiquidCount* CompletionMonitor::water() const { return dynamic_cast<LiquidCount*
 
 LiquidCount* CompletionMonitor::geyser() const { return dynamic_cast<LiquidCount*>(game().first(kGeyserDropsKind)); }
 
+// Only the levels of the room order have a record (a test or tool room outside it has none).
+bool CompletionMonitor::keeps_record() const {
+  const int level = game().room_index();
+  return is_main_level(game().room_name()) && level >= 1 && level <= kLevelCount;
+}
+
 void CompletionMonitor::on_create() {
   level_completed = 0;
   best_count = 0;
-  stored_best_ = is_main_level(game().room_name()) ? read_level_record(game(), game().room_index()).best : 0;
+  stored_best_ = keeps_record() ? read_level_record(game(), game().room_index()).best : 0;
 }
 
 // Where the confetti comes from: the top of the catch box, or the middle of the screen in a
@@ -56,6 +62,7 @@ Vec2 CompletionMonitor::catch_box_top() const {
 void CompletionMonitor::celebrate() {
   Game& g = game();
   celebration.burst(catch_box_top(), static_cast<uint64_t>(g.room_index()) * 7919u + 17u);
+  if (!keeps_record()) return;
   remember_level_record(g, g.room_index(), LevelRecord{best_count, true});
   stored_best_ = std::max(stored_best_, best_count);
 }
@@ -81,7 +88,7 @@ void CompletionMonitor::on_rules() {
 // The win itself was written at once.
 void CompletionMonitor::on_room_end() {
   Game& g = game();
-  if (!is_main_level(g.room_name()) || best_count <= stored_best_) return;
+  if (!keeps_record() || best_count <= stored_best_) return;
   remember_level_record(g, g.room_index(), LevelRecord{best_count, level_completed == 1});
 }
 

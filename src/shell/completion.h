@@ -41,6 +41,7 @@ class CompletionMonitor : public Entity {
   LiquidCount* water() const;
   LiquidCount* geyser() const;
   Vec2 catch_box_top() const;
+  bool keeps_record() const;
   void celebrate();
   int stored_best_ = 0;  // what the progress file held at the start of the visit
 };

@@ -192,6 +192,11 @@ TEST(LineRecorder, AnUncrossableThingMovedOntoAFinishedSegmentDisablesTheLine) {
 
 TEST(LineRecorder, TheMagnifierShowsThePointerAboveTheLimit) {
   LineRoom room;
+  room.run(2);
+  EXPECT_FALSE(room.game->view(1).visible) << "nothing pointed at yet";
+  const Entity* marker = room.game->find(room.recorder()->itarget);
+  ASSERT_NE(marker, nullptr);
+  EXPECT_FALSE(marker->visible) << "no marker before the first touch";
   room.start_drawing({400, 300});
   room.run(1);
   const Viewport& mag = room.game->view(1);
@@ -205,8 +210,15 @@ TEST(LineRecorder, TheMagnifierShowsThePointerAboveTheLimit) {
   EXPECT_FLOAT_EQ(room.game->view(1).view_y, 0);
   room.sample_at({400, 650});
   EXPECT_FALSE(room.game->view(1).visible);
+  EXPECT_TRUE(marker->visible);
   EXPECT_EQ(room.game->find(room.recorder()->itarget)->pos().x, 3.f)
       << "the marker stays where the pointer last was above the limit";
+  room.move({-30, 300});  // out of the window at the left
+  room.run(1);
+  EXPECT_FALSE(room.game->view(1).visible);
+  room.move({400, 300});
+  room.run(1);
+  EXPECT_TRUE(room.game->view(1).visible);
 }
 
 }  // namespace
