@@ -170,8 +170,8 @@ int LineRecorder::flash_frames_left(EntityId id) const {
   return 0;
 }
 
-// The crossed entity's own picture again on top of everything, tinted red, blinking four times
-// a second and fading out.
+// The crossed entity's own picture added again on top of everything, tinted red, so it glows;
+// it blinks four times a second and fades out.
 void LineRecorder::draw_flashes() const {
   Renderer& r = game().render();
   for (const auto& [id, left] : flashes_) {
@@ -179,11 +179,12 @@ void LineRecorder::draw_flashes() const {
     if (!e || !e->sprite || !e->visible) continue;
     const int age = kFlashFrames - left;
     if ((age / 8) % 2 == 1) continue;
-    const float strength = 0.35f + 0.5f * static_cast<float>(left) / static_cast<float>(kFlashFrames);
-    r.set_blend(BlendMode::normal());
+    const float strength = 0.3f + 0.5f * static_cast<float>(left) / static_cast<float>(kFlashFrames);
+    r.set_blend(BlendMode::additive());
     r.draw_sprite(*e->sprite, static_cast<int>(e->frame), e->x(), e->y(), e->xscale, e->yscale, e->angle(),
                   kFlashRed, strength);
   }
+  r.set_blend(BlendMode::normal());
 }
 
 void LineRecorder::on_draw_end(int view) {

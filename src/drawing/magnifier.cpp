@@ -19,7 +19,7 @@ void steer_magnifier(Game& game, const DrawingBands* bands) {
   mag.visible = !(p.y > kDrawStartLimit);
   if (bands) {
     const bool in_room = p.x >= 0 && p.x < static_cast<float>(game.room().width) && p.y >= 0;
-    mag.visible = mag.visible && in_room && bands->contains(p.y);
+    mag.visible = mag.visible && in_room && bands->contains(p.y) && game.input().held(MouseButton::Left);
   }
   if (!mag.visible) return;
   mag.port_w = kMagnifierPortW;

@@ -219,6 +219,8 @@ TEST(LineRecorder, TheMagnifierShowsThePointerAboveTheLimit) {
   room.move({400, 300});
   room.run(1);
   EXPECT_TRUE(room.game->view(1).visible);
+  room.stop_drawing();
+  EXPECT_FALSE(room.game->view(1).visible) << "a pointer passing over the band draws nothing";
 }
 
 }  // namespace
