@@ -166,6 +166,14 @@ void Congratulation::on_draw(int /*view*/) {
   celebration.draw(g.render());
   g.render().set_blend(BlendMode::normal());
   g.render().draw_text(g.font("big_num"), kCongratulationAt.x, kCongratulationAt.y, "CONGRATULATION !!", kRed, 1.f);
+  // What it is for, and what the arrow back does.
+  const Font* small = g.font("smal_num");
+  g.render().draw_text(small, kCongratulationAt.x, kCongratulationAt.y + 52, "Every level is won.", colors::white, 1.f);
+  if (const Entity* back = g.first(kFirstLevelArrowKind); back && small) {
+    const std::string label = "Back to level 1";
+    g.render().draw_text(small, back->x() - static_cast<float>(small->text_width(label)) / 2, back->y() + 48, label,
+                         colors::white, 1.f);
+  }
 }
 
 }  // namespace dp
