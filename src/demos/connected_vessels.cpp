@@ -26,15 +26,17 @@ void ConnectedVesselsScene::measure(int, const ParticleReadBack& p) {
 }
 
 void ConnectedVesselsScene::draw_readouts() {
+  // The level lines first: the numbers stay legible where a line runs under them.
+  if (level_lines_shown()) {
+    Renderer& r = game().render();
+    for (size_t t = 0; t < kTubes.size(); ++t) {
+      const float y = levels_[t].y();
+      r.draw_line(kTubes[t].line_x0, y, kTubes[t].x1, y, kLineWidth, kTubes[t].colour);
+    }
+  }
   print(kReadoutX, 32, iCnt(), colors::red);
   for (size_t t = 0; t < kTubes.size(); ++t)
     print(kReadoutX, 72 + 20.f * static_cast<float>(t), levels_[t].y(), kTubes[t].colour);
-  if (!level_lines_shown()) return;
-  Renderer& r = game().render();
-  for (size_t t = 0; t < kTubes.size(); ++t) {
-    const float y = levels_[t].y();
-    r.draw_line(kTubes[t].line_x0, y, kTubes[t].x1, y, kLineWidth, kTubes[t].colour);
-  }
 }
 
 void ConnectedVesselsScene::report_values(nlohmann::json& values) const {
