@@ -20,7 +20,10 @@ void draw_centred(Game& g, const char* font_name, float cx, float cy, const std:
 }  // namespace
 
 void RoomButton::on_press(MouseButton b) {
-  if (b != MouseButton::Left) return;
+  if (b == MouseButton::Left) open();
+}
+
+void RoomButton::open() {
   Game& g = game();
   if (g.globals().sound_on == 1) g.audio().play("sound_bip");
   g.goto_room(field_text("room", default_room()));
@@ -32,6 +35,10 @@ void RoomButton::on_draw(int) {
   if (label.empty()) return;
   const float below = sprite ? static_cast<float>(sprite->height) * yscale / 2 + 22 : 0;
   draw_centred(game(), "smal_num", x(), label_below() ? y() + below : y(), label, kLabel);
+}
+
+void DemosBack::on_key(int key) {
+  if (key == keys::kBack) open();
 }
 
 void DemosHeading::on_draw(int) { draw_centred(game(), "big_num", x(), y(), field_text("text"), colors::white); }

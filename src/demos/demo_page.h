@@ -21,6 +21,7 @@ inline constexpr const char* kSettingsRoom = "room_setting";
 class RoomButton : public Entity {
  public:
   void on_press(MouseButton b) override;
+  void open();
   void on_draw(int view) override;
 
  protected:
@@ -41,8 +42,12 @@ class DemoSceneButton : public RoomButton {
   bool label_below() const override { return false; }
 };
 
-// `demos_back`: back to the page from a scene, or to the settings from the page.
+// `demos_back`: back to the page from a scene, or to the settings from the page; the back key
+// does the same.
 class DemosBack : public RoomButton {
+ public:
+  void on_key(int key) override;
+
  protected:
   const char* default_room() const override { return kDemosPageRoom; }
 };

@@ -45,5 +45,18 @@ TEST(DemoPage, TheSettingsEntryLeadsToThePageWhoseButtonsOpenEachSceneAndLeadBac
   EXPECT_EQ(h.game->room_name(), kSettingsRoom);
 }
 
+TEST(DemoPage, TheBackKeyLeavesASceneForThePageAndThePageForTheSettings) {
+  Harness h("room_demo_globe_flask");
+  ASSERT_TRUE(h.game->ok()) << h.game->error();
+  h.run(5);
+  h.key(keys::kBack);
+  h.run(2);
+  ASSERT_EQ(h.game->room_name(), kDemosPageRoom);
+  EXPECT_FALSE(h.game->ended());
+  h.key(keys::kBack);
+  h.run(2);
+  EXPECT_EQ(h.game->room_name(), kSettingsRoom);
+}
+
 }  // namespace
 }  // namespace dp::testing
