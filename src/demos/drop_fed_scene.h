@@ -22,8 +22,6 @@
 
 namespace dp {
 
-class Font;
-
 struct DropFeed {
   Vec2 at;
   Vec2 velocity;

@@ -7,7 +7,6 @@
 // splashes out again. The level line goes across the screen once the feed's last particle but
 // one has come.
 #pragma once
-#include <vector>
 
 #include "demos/drop_fed_scene.h"
 #include "platform/kind.h"
