@@ -2,6 +2,7 @@
 // the first level, and a basin level won by drawing its line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "../liquid/liquid_rooms.h"
@@ -94,8 +95,18 @@ TEST(Completion, TheWinCelebratesFromTheCatchBoxAndIsRemembered) {
   EXPECT_EQ(read_level_record(*h.game, 6), (LevelRecord{100, true}));
   EXPECT_EQ(h.game->read_progress(-1), 6) << "the progress is the arrow's to raise";
 
-  // Half a second on, confetti is in the air above the box.
-  h.run(30);
+  // Half a second on, confetti is in the air above the box, and the arrow breathes.
+  auto* arrow = h.game->first_as<NextRoomArrow>("arrow_next_room");
+  ASSERT_NE(arrow, nullptr);
+  float smallest = 2, largest = 0;
+  for (int i = 0; i < 30; ++i) {
+    smallest = std::min(smallest, arrow->pulse_scale());
+    largest = std::max(largest, arrow->pulse_scale());
+    h.run(1);
+  }
+  EXPECT_GT(largest - smallest, 0.05f) << "the arrow pulses";
+  EXPECT_LE(largest, 1.11f);
+  EXPECT_FLOAT_EQ(arrow->xscale, 1.f) << "only its picture: where it takes presses stays";
   const Entity* box = h.game->first("liquid_small_box_base");
   ASSERT_NE(box, nullptr);
   const Surface& now = h.game->render().screen();
