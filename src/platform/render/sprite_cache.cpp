@@ -31,9 +31,11 @@ struct Fnv {
   void add_u64(uint64_t v) { add(&v, sizeof v); }
 };
 
-// The checksum of the file's bytes: four independent multiply-xor lanes over 8-byte words,
-// fast enough for megabytes of pixels at every start.
-uint64_t checksum(const unsigned char* p, size_t n) {
+}  // namespace
+
+// Four independent multiply-xor lanes over 8-byte words: fast enough for megabytes of pixels
+// at every start.
+uint64_t SpriteCache::checksum(const unsigned char* p, size_t n) {
   uint64_t lane[4] = {0x9e3779b97f4a7c15ull, 0xc2b2ae3d27d4eb4full, 0x165667b19e3779f9ull,
                       0x27d4eb2f165667c5ull};
   size_t i = 0;
@@ -53,6 +55,8 @@ uint64_t checksum(const unsigned char* p, size_t n) {
   all.add_u64(n);
   return all.h;
 }
+
+namespace {
 
 std::string entry_key(const std::string& frame_file, int w, int h) {
   return frame_file + '|' + std::to_string(w) + 'x' + std::to_string(h);

@@ -36,6 +36,9 @@ class SpriteCache {
 
   size_t size() const { return frames_.size(); }
 
+  // The checksum that closes the file (its last 8 bytes), over every byte before it.
+  static uint64_t checksum(const unsigned char* data, size_t n);
+
  private:
   // frame file name and size -> picture
   std::map<std::string, Surface> frames_;
