@@ -164,7 +164,8 @@ int run_game(const std::vector<std::string>& args, const std::vector<Game::Regis
     if (options.content_dir.empty()) return fail(error);
   }
   options.data_dir = cl.data_dir.empty() ? default_data_dir() : cl.data_dir;
-  options.cache_dir = default_cache_dir();
+  // The content check rasterises every picture itself rather than trust an earlier start.
+  if (!cl.check_content) options.cache_dir = default_cache_dir();
   options.headless = cl.headless || cl.check_content || cl.list_rooms;
   options.start_room = cl.room;
   options.extra_room_file = cl.room_file;
