@@ -26,6 +26,8 @@ class HiddenBuildContent {
  public:
   HiddenBuildContent() : from_(kBuild + "/content"), to_(kBuild + "/content.hidden-by-test") {
     std::error_code ec;
+    // A run killed while the content was hidden left it so: bring it back first.
+    if (!fs::exists(fs::symlink_status(from_)) && fs::exists(fs::symlink_status(to_))) fs::rename(to_, from_, ec);
     fs::rename(from_, to_, ec);
     hidden_ = !ec;
   }

@@ -16,9 +16,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The file: magic, key (u64), frame count (u32), then per frame its name's length (u32), the
+// name, width and height (u32 each) and width x height RGBA pixels; the checksum of all that
+// closes it (u64). Numbers in the machine's own byte order: the cache never leaves it.
 constexpr char kMagic[8] = {'D', 'P', 'S', 'P', 'R', 'C', '0', '1'};
 constexpr uint32_t kFormat = 1;
-constexpr int kMaxSide = 8192;          // as the sprite index allows
+constexpr uint32_t kMaxSide = 8192;  // as the sprite index allows
 constexpr uint32_t kMaxNameBytes = 4096;
 
 // FNV-1a, for the content key (a few hundred kilobytes of files).
@@ -31,60 +34,112 @@ struct Fnv {
   void add_u64(uint64_t v) { add(&v, sizeof v); }
 };
 
-}  // namespace
+// The file's checksum, fed piece by piece as the file is read or written: four independent
+// multiply-xor lanes over 8-byte words, fast enough for megabytes of pixels at every start.
+class Checksum {
+ public:
+  void add(const void* data, size_t n) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    total_ += n;
+    if (carried_ > 0) {
+      const size_t take = std::min(kBlock - carried_, n);
+      std::memcpy(carry_ + carried_, p, take);
+      carried_ += take;
+      p += take;
+      n -= take;
+      if (carried_ < kBlock) return;
+      block(carry_);
+      carried_ = 0;
+    }
+    for (; n >= kBlock; p += kBlock, n -= kBlock) block(p);
+    std::memcpy(carry_, p, n);
+    carried_ = n;
+  }
+  uint64_t finish() const {
+    Fnv tail;
+    tail.add(carry_, carried_);
+    Fnv all;
+    for (uint64_t l : lane_) all.add_u64(l);
+    all.add_u64(tail.h);
+    all.add_u64(total_);
+    return all.h;
+  }
 
-// Four independent multiply-xor lanes over 8-byte words: fast enough for megabytes of pixels
-// at every start.
-uint64_t SpriteCache::checksum(const unsigned char* p, size_t n) {
-  uint64_t lane[4] = {0x9e3779b97f4a7c15ull, 0xc2b2ae3d27d4eb4full, 0x165667b19e3779f9ull,
-                      0x27d4eb2f165667c5ull};
-  size_t i = 0;
-  for (; i + 32 <= n; i += 32) {
+ private:
+  static constexpr size_t kBlock = 32;
+  void block(const unsigned char* p) {
     for (int k = 0; k < 4; ++k) {
       uint64_t w;
-      std::memcpy(&w, p + i + 8 * k, 8);
-      lane[k] = (lane[k] ^ w) * 0x100000001b3ull;
-      lane[k] ^= lane[k] >> 29;
+      std::memcpy(&w, p + 8 * k, 8);
+      lane_[k] = (lane_[k] ^ w) * 0x100000001b3ull;
+      lane_[k] ^= lane_[k] >> 29;
     }
   }
-  Fnv tail;
-  tail.add(p + i, n - i);
-  Fnv all;
-  for (uint64_t l : lane) all.add_u64(l);
-  all.add_u64(tail.h);
-  all.add_u64(n);
-  return all.h;
-}
-
-namespace {
+  uint64_t lane_[4] = {0x9e3779b97f4a7c15ull, 0xc2b2ae3d27d4eb4full, 0x165667b19e3779f9ull,
+                       0x27d4eb2f165667c5ull};
+  unsigned char carry_[kBlock] = {};
+  size_t carried_ = 0;
+  uint64_t total_ = 0;
+};
 
 std::string entry_key(const std::string& frame_file, int w, int h) {
   return frame_file + '|' + std::to_string(w) + 'x' + std::to_string(h);
 }
 
-void put_u32(std::string* out, uint32_t v) { out->append(reinterpret_cast<const char*>(&v), 4); }
-
-// Reads from a byte range; every read checks the bytes left.
-struct Reader {
-  const unsigned char* p;
-  size_t left;
-  bool u32(uint32_t* v) {
-    if (left < 4) return false;
-    std::memcpy(v, p, 4);
-    p += 4;
-    left -= 4;
-    return true;
-  }
+// Reads a file front to back, counting what is left and feeding the checksum; every read
+// checks that the bytes are there.
+class FileReader {
+ public:
+  FileReader(FILE* f, size_t size) : f_(f), left_(size) {}
   bool bytes(void* out, size_t n) {
-    if (left < n) return false;
-    std::memcpy(out, p, n);
-    p += n;
-    left -= n;
+    if (n > left_ || std::fread(out, 1, n, f_) != n) return false;
+    left_ -= n;
+    sum_.add(out, n);
     return true;
   }
+  bool u32(uint32_t* v) { return bytes(v, 4); }
+  size_t left() const { return left_; }
+  uint64_t sum() const { return sum_.finish(); }
+  // The closing checksum, which is not part of what it sums.
+  bool closing_u64(uint64_t* v) {
+    if (left_ != 8 || std::fread(v, 1, 8, f_) != 8) return false;
+    left_ = 0;
+    return true;
+  }
+
+ private:
+  FILE* f_;
+  size_t left_;
+  Checksum sum_;
+};
+
+class FileWriter {
+ public:
+  explicit FileWriter(FILE* f) : f_(f) {}
+  void bytes(const void* data, size_t n) {
+    ok_ = ok_ && std::fwrite(data, 1, n, f_) == n;
+    sum_.add(data, n);
+  }
+  void u32(uint32_t v) { bytes(&v, 4); }
+  bool close_with_sum() {
+    const uint64_t sum = sum_.finish();
+    ok_ = ok_ && std::fwrite(&sum, 1, 8, f_) == 8;
+    return ok_;
+  }
+
+ private:
+  FILE* f_;
+  bool ok_ = true;
+  Checksum sum_;
 };
 
 }  // namespace
+
+uint64_t SpriteCache::checksum(const unsigned char* data, size_t n) {
+  Checksum c;
+  c.add(data, n);
+  return c.finish();
+}
 
 uint64_t SpriteCache::content_key(const std::string& sprites_dir) {
   std::vector<fs::path> files;
@@ -96,8 +151,7 @@ uint64_t SpriteCache::content_key(const std::string& sprites_dir) {
   h.add_u64(kFormat);
   // Another SDL_image may rasterise the same SVG differently.
   const SDL_version* img = IMG_Linked_Version();
-  const uint64_t img_version = (uint64_t{img->major} << 16) | (uint64_t{img->minor} << 8) | img->patch;
-  h.add_u64(img_version);
+  h.add_u64((uint64_t{img->major} << 16) | (uint64_t{img->minor} << 8) | img->patch);
   std::vector<char> buf;
   for (const fs::path& f : files) {
     const std::string name = f.filename().string();
@@ -122,43 +176,35 @@ bool SpriteCache::read(const std::string& cache_dir, uint64_t key) {
   const fs::path path = fs::path(cache_dir) / file_name(key);
   FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) return false;
-  std::vector<unsigned char> data;
-  bool ok = std::fseek(f, 0, SEEK_END) == 0;
-  const long size = ok ? std::ftell(f) : -1;
-  ok = ok && size >= static_cast<long>(sizeof kMagic + 8 + 4 + 8) && std::fseek(f, 0, SEEK_SET) == 0;
+  long size = -1;
+  if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
+  std::map<std::string, Surface> frames;
+  bool ok = size > 0 && std::fseek(f, 0, SEEK_SET) == 0;
   if (ok) {
-    data.resize(static_cast<size_t>(size));
-    ok = std::fread(data.data(), 1, data.size(), f) == data.size();
+    // Every size is checked against the bytes the file has left before anything is made of
+    // it; the frames are kept only when the checksum at the end agrees.
+    FileReader r(f, static_cast<size_t>(size));
+    char magic[sizeof kMagic];
+    uint64_t stored_key = 0;
+    uint32_t count = 0;
+    ok = r.bytes(magic, sizeof magic) && std::memcmp(magic, kMagic, sizeof kMagic) == 0 &&
+         r.bytes(&stored_key, 8) && stored_key == key && r.u32(&count);
+    for (uint32_t i = 0; ok && i < count; ++i) {
+      uint32_t name_len = 0, w = 0, h = 0;
+      ok = r.u32(&name_len) && name_len > 0 && name_len <= kMaxNameBytes && name_len <= r.left();
+      std::string name(ok ? name_len : 0, '\0');
+      ok = ok && r.bytes(name.data(), name_len) && r.u32(&w) && r.u32(&h) && w >= 1 && h >= 1 &&
+           w <= kMaxSide && h <= kMaxSide && size_t{w} * h * 4 <= r.left();
+      if (!ok) break;
+      Surface s(static_cast<int>(w), static_cast<int>(h));
+      ok = r.bytes(s.data(), s.byte_size());
+      frames.insert_or_assign(std::move(name), std::move(s));
+    }
+    uint64_t stored_sum = 0;
+    ok = ok && r.closing_u64(&stored_sum) && stored_sum == r.sum();
   }
   std::fclose(f);
   if (!ok) return false;
-
-  // The checksum stands in the last 8 bytes and covers everything before them.
-  const size_t body = data.size() - 8;
-  uint64_t stored_sum;
-  std::memcpy(&stored_sum, data.data() + body, 8);
-  if (checksum(data.data(), body) != stored_sum) return false;
-
-  Reader r{data.data(), body};
-  char magic[sizeof kMagic];
-  uint64_t stored_key;
-  uint32_t count;
-  if (!r.bytes(magic, sizeof magic) || std::memcmp(magic, kMagic, sizeof kMagic) != 0) return false;
-  if (!r.bytes(&stored_key, 8) || stored_key != key || !r.u32(&count)) return false;
-  std::map<std::string, Surface> frames;
-  for (uint32_t i = 0; i < count; ++i) {
-    uint32_t name_len, w, h;
-    if (!r.u32(&name_len) || name_len == 0 || name_len > kMaxNameBytes) return false;
-    std::string name(name_len, '\0');
-    if (!r.bytes(name.data(), name_len) || !r.u32(&w) || !r.u32(&h)) return false;
-    if (w < 1 || h < 1 || w > kMaxSide || h > kMaxSide) return false;
-    const size_t bytes = size_t{w} * h * 4;
-    if (r.left < bytes) return false;
-    Surface s(static_cast<int>(w), static_cast<int>(h));
-    r.bytes(s.data(), bytes);
-    frames.insert_or_assign(std::move(name), std::move(s));
-  }
-  if (r.left != 0) return false;
   frames_ = std::move(frames);
   return true;
 }
@@ -178,29 +224,23 @@ void SpriteCache::put(const std::string& frame_file, const Surface& frame) {
 bool SpriteCache::write(const std::string& cache_dir, uint64_t key) const {
   std::error_code ec;
   fs::create_directories(cache_dir, ec);
-  std::string head(kMagic, sizeof kMagic);
-  head.append(reinterpret_cast<const char*>(&key), 8);
-  put_u32(&head, static_cast<uint32_t>(to_write_.size()));
-  std::string data = head;
-  size_t total = head.size();
-  for (const auto& [name, s] : to_write_) total += 12 + name.size() + s->byte_size();
-  data.reserve(total + 8);
-  for (const auto& [name, s] : to_write_) {
-    put_u32(&data, static_cast<uint32_t>(name.size()));
-    data += name;
-    put_u32(&data, static_cast<uint32_t>(s->width()));
-    put_u32(&data, static_cast<uint32_t>(s->height()));
-    data.append(reinterpret_cast<const char*>(s->data()), s->byte_size());
-  }
-  const uint64_t sum = checksum(reinterpret_cast<const unsigned char*>(data.data()), data.size());
-  data.append(reinterpret_cast<const char*>(&sum), 8);
-
   const fs::path path = fs::path(cache_dir) / file_name(key);
   // A name of this process's own: two games starting at once do not write into one file.
   const fs::path tmp = path.string() + ".tmp" + std::to_string(getpid());
   FILE* f = std::fopen(tmp.c_str(), "wb");
   if (!f) return false;
-  bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();
+  FileWriter w(f);
+  w.bytes(kMagic, sizeof kMagic);
+  w.bytes(&key, 8);
+  w.u32(static_cast<uint32_t>(to_write_.size()));
+  for (const auto& [name, s] : to_write_) {
+    w.u32(static_cast<uint32_t>(name.size()));
+    w.bytes(name.data(), name.size());
+    w.u32(static_cast<uint32_t>(s->width()));
+    w.u32(static_cast<uint32_t>(s->height()));
+    w.bytes(s->data(), s->byte_size());
+  }
+  bool ok = w.close_with_sum();
   ok = std::fclose(f) == 0 && ok;
   // No fsync: a file cut short by a crash fails its checksum and is made again.
   if (ok) fs::rename(tmp, path, ec);
