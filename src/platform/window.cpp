@@ -239,6 +239,9 @@ void Window::handle(Game& game, const SDL_Event& e) {
     }
     default: return;
   }
+  // While the game is held, pointer moves over the window would only pile up; the next one
+  // after it goes on tells where the pointer is (presses and releases carry their place).
+  if (!active() && ev.type == InputEvent::Type::Move) return;
   game.input().queue(ev);
 }
 
