@@ -30,7 +30,7 @@ std::string usage_text() {
          "  --frames N         run N frames, then stop (needed with --headless)\n"
          "  --input FILE       scripted input: 'FRAME press|move|release X Y', 'FRAME key S'\n"
          "  --screenshot FILE  save the last frame as PNG\n"
-         "  --state FILE|-     write the game's state as JSON after the last frame (and twice a second in a window)\n"
+         "  --state FILE|-     write the game's state as JSON at the end (in a window, also twice a second)\n"
          "  --list-rooms       print the room order and exit\n"
          "  --check-content    load and check every content file and exit\n"
          "  --version          print the game's version and exit\n"
