@@ -76,6 +76,9 @@ TEST(InstalledGame, RunsFromAMovedPrefixWithTheBuildContentHidden) {
     game = run({moved + "/bin/drizzlepot", "--headless", "--frames", "101", "--data-dir", tmp + "/data",
                 "--state", state},
                {{"XDG_CACHE_HOME", tmp + "/cache"}});
+    // Every file the content check reads was installed.
+    RunResult check = run({moved + "/bin/drizzlepot", "--check-content"});
+    EXPECT_EQ(check.exit_code, 0) << check.output;
   }
   ASSERT_EQ(game.exit_code, 0) << game.output;
   const nlohmann::json s = nlohmann::json::parse(read_text(state), nullptr, false);
