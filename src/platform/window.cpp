@@ -92,9 +92,7 @@ bool Window::open(const std::string& title, const WindowPlacement& placement, st
   }
   windowed_ = placement;
   windowed_.fullscreen = false;
-  int wx = 0, wy = 0;
-  SDL_GetWindowPosition(window_, &wx, &wy);
-  windowed_.position = std::make_pair(wx, wy);
+  windowed_.position = frame_position();
   if (placement.fullscreen) toggle_fullscreen();
   return true;
 }
@@ -112,14 +110,21 @@ void Window::toggle_fullscreen() {
   }
 }
 
+// SDL reports where the window's inside is, but a window manager places a new window by its
+// frame: kept as the inside's place, a window would creep down by its title bar at every start.
+std::pair<int, int> Window::frame_position() const {
+  int x = 0, y = 0, top = 0, left = 0;
+  SDL_GetWindowPosition(window_, &x, &y);
+  if (SDL_GetWindowBordersSize(window_, &top, &left, nullptr, nullptr) != 0) top = left = 0;
+  return {x - left, y - top};
+}
+
 WindowPlacement Window::placement() const {
   WindowPlacement p = windowed_;
   p.fullscreen = fullscreen_;
   if (window_ && !fullscreen_ && !(SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED))) {
     SDL_GetWindowSize(window_, &p.width, &p.height);
-    int x = 0, y = 0;
-    SDL_GetWindowPosition(window_, &x, &y);
-    p.position = std::make_pair(x, y);
+    p.position = frame_position();
   }
   return p;
 }

@@ -64,6 +64,7 @@ class Window {
   };
   Letterbox letterbox(int surface_w, int surface_h) const;
   void handle(Game& game, const SDL_Event& e);
+  std::pair<int, int> frame_position() const;
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;

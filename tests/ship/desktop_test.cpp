@@ -1,6 +1,6 @@
 // The game in a real window, in an X server with a window manager, driven by xdotool: the
-// fullscreen keys, the pause while it is not the window in use, the window's place kept in
-// the progress file. Skipped (with the reason) where Xvfb, openbox or xdotool is missing;
+// fullscreen keys, the pause while it is not the window in use, the window's size and place
+// kept in the progress file. Skipped (with the reason) where Xvfb, openbox or xdotool is missing;
 // scripts/test.sh installs them.
 #include <gtest/gtest.h>
 
@@ -201,11 +201,15 @@ TEST_F(Desktop, ReopensAtItsStoredSizeAndKeepsTheProgress) {
     ini << "[Settings]\nglobal.progress_counter = 7\n";
   }
   auto stored = [&] { return read_text(data_ + "/game/game_progress_setting.ini"); };
+  Geometry placed;
   {
     Game g = start_game("game");
     ASSERT_FALSE(g.window.empty()) << log_of("game");
     xdotool({"windowsize", "--sync", g.window, "900", "600"});
     ASSERT_TRUE(size_becomes(g, 900, 600));
+    xdotool({"windowmove", "--sync", g.window, "100", "80"});
+    std::this_thread::sleep_for(300ms);
+    placed = geometry(g);
     activate(g);
     xdotool({"key", "alt+F4"});  // the window manager asks the window to close
     ASSERT_EQ(g.process.wait_exit(10s), 0) << log_of("game");
@@ -219,6 +223,9 @@ TEST_F(Desktop, ReopensAtItsStoredSizeAndKeepsTheProgress) {
     Game g = start_game("game");
     ASSERT_FALSE(g.window.empty()) << log_of("game");
     EXPECT_TRUE(size_becomes(g, 900, 600)) << "reopens at the stored size";
+    const Geometry now = geometry(g);
+    EXPECT_EQ(now.x, placed.x) << "and place, not moved down by its title bar";
+    EXPECT_EQ(now.y, placed.y);
     activate(g);
     xdotool({"key", "F11"});
     ASSERT_TRUE(size_becomes(g, kScreenW, kScreenH));
