@@ -43,6 +43,7 @@ class ParticleSystem;
 struct GameOptions {
   std::string content_dir;
   std::string data_dir;  // private storage: progress file, captures
+  std::string cache_dir;  // rasterised sprites kept between runs; empty: none kept
   bool headless = true;
   std::string start_room;       // empty: room 0
   std::string extra_room_file;  // a layout outside the room order
@@ -149,11 +150,13 @@ class Game {
   // The progress file: read with a fallback, write atomically. Opened and closed each time.
   int read_progress(int fallback) const;
   bool write_progress(int value) const;
-  // Further keys of the same section of the progress file, read and written the same way:
-  // every key and value of the section as text (empty when there is no file), and a write of
-  // some keys that keeps every other key of the file as it was.
+  // Further keys of the progress file's section (the window's place, the levels' records):
+  // read as text, nullopt when absent; written atomically, as the progress is, every other key
+  // kept.
+  std::optional<std::string> read_setting(std::string_view key) const;
+  bool write_settings(const std::vector<std::pair<std::string, std::string>>& values) const;
+  // Every key and value of the section as text (empty when there is no file), in one read.
   std::map<std::string, std::string> read_progress_keys() const;
-  bool write_progress_keys(const std::map<std::string, std::string>& keys) const;
   // A modal notice: a real box in a window; headless, printed and dismissed at once.
   void show_message(const std::string& text);
   const std::vector<std::string>& messages() const { return messages_; }

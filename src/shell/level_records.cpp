@@ -48,8 +48,8 @@ bool remember_level_record(const Game& game, int level, LevelRecord seen) {
   LevelRecord better{std::max(stored.best, std::clamp(seen.best, 0, static_cast<int>(kMostParticles))),
                      stored.won || seen.won};
   if (better == stored) return true;
-  return game.write_progress_keys({{level_best_key(level), std::to_string(better.best)},
-                                   {level_won_key(level), better.won ? "1" : "0"}});
+  return game.write_settings({{level_best_key(level), std::to_string(better.best)},
+                              {level_won_key(level), better.won ? "1" : "0"}});
 }
 
 }  // namespace dp

@@ -1,7 +1,8 @@
 // What the progress file remembers of each main level besides the unlocking: the best catch
 // box count the player has reached in it and whether it has been won. They are further keys of
 // the progress file's section, "level.<N>.best" and "level.<N>.won" for level N, written
-// atomically like the progress itself; the progress key is never touched by them.
+// atomically like the progress itself (Game::write_settings); the progress key is never
+// touched by them.
 #pragma once
 #include <map>
 #include <string>
