@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/particles/pair_kernels.h"
+
 namespace dp::particles {
 
 namespace {
@@ -63,37 +65,30 @@ void solve_density(ParticleStore& s, FluidPairs& fluid, WallPairs& walls, Bounda
   const Kernel k = fp.kernel;
   const float A = fp.area;
 
-  // 1. Densities.
+  // 1. Densities. The kernel of every pair first (pair_kernels.h), then the sums in the pairs'
+  //    order: a's over its run in a register, each b's in memory (a run's b are all different).
   {
     const int32_t* __restrict pb = fluid.b.data();
-    const uint8_t* __restrict kind = fluid.kind.data();
-    float* __restrict pw = fluid.w.data();
     float* __restrict pgx = fluid.gx.data();
     float* __restrict pgy = fluid.gy.data();
     for (int run = 0; run < fluid.runs; ++run) {
       const int a = fluid.run_a[static_cast<size_t>(run)];
       const float ax = x[a], ay = y[a];
+      const int end = fluid.run_end[static_cast<size_t>(run)];
+      for (int p = fluid.run_begin(run); p < end; ++p) {
+        pgx[p] = x[pb[p]] - ax;
+        pgy[p] = y[pb[p]] - ay;
+      }
+    }
+    pair_weights(fluid.kind.data(), kPairNoDensity, fluid.count, k, fluid.w.data(), pgx, pgy);
+    const float* __restrict pw = fluid.w.data();
+    for (int run = 0; run < fluid.runs; ++run) {
+      const int a = fluid.run_a[static_cast<size_t>(run)];
       float rho_a = 0;
       const int end = fluid.run_end[static_cast<size_t>(run)];
       for (int p = fluid.run_begin(run); p < end; ++p) {
-        const int b = pb[p];
-        float dx = x[b] - ax, dy = y[b] - ay;
-        float r2 = dx * dx + dy * dy;
-        if (r2 < 1e-12f) {  // two particles on one spot: push them apart vertically
-          dx = 0;
-          dy = 1e-3f;
-          r2 = 1e-6f;
-        }
-        const float r = std::sqrt(r2);
-        const bool on = !(kind[p] & kPairNoDensity);
-        const float w = on ? k.w(r) : 0.f;
-        const float g = on ? k.grad(r) : 0.f;
-        const float gx = g * dx, gy = g * dy;
-        pw[p] = w;
-        pgx[p] = gx;
-        pgy[p] = gy;
-        rho_a += w;
-        rho[b] += w;
+        rho_a += pw[p];
+        rho[pb[p]] += pw[p];
       }
       rho[a] += rho_a;
     }
@@ -110,21 +105,12 @@ void solve_density(ParticleStore& s, FluidPairs& fluid, WallPairs& walls, Bounda
     const float* __restrict psi = bs.psi.data();
     for (int p = 0; p < m; ++p) {
       const int a = pa[p], b = ps[p];
-      float dx = bx[b] - x[a], dy = by[b] - y[a];
-      float r2 = dx * dx + dy * dy;
-      if (r2 < 1e-12f) {
-        dx = 0;
-        dy = 1e-3f;
-        r2 = 1e-6f;
-      }
-      const float r = std::sqrt(r2);
-      const float w = psi[b] * k.w(r);
-      const float g = psi[b] * k.grad(r);
-      pw[p] = w;
-      pgx[p] = g * dx;
-      pgy[p] = g * dy;
-      rho[a] += w;
+      pw[p] = psi[b];
+      pgx[p] = bx[b] - x[a];
+      pgy[p] = by[b] - y[a];
     }
+    wall_weights(m, k, pw, pgx, pgy);
+    for (int p = 0; p < m; ++p) rho[pa[p]] += pw[p];
   }
 
   // 2. Each constraint's pressure.
@@ -139,29 +125,39 @@ void solve_density(ParticleStore& s, FluidPairs& fluid, WallPairs& walls, Bounda
   // 3. Position corrections: the pair terms equal and opposite, the walls' taken back by
   //    their bodies.
   {
+    grow(sc.ex, fluid.count);
+    grow(sc.ey, fluid.count);
+    CorrectionTerms t;
+    t.area = A;
+    t.inv_wq = 1.f / fp.scorr_w;
+    t.scorr_k = fp.scorr_k;
+    t.separate_k = fp.separate_k;
+    t.separate = kPairSeparate;
     const int32_t* __restrict pb = fluid.b.data();
-    const uint8_t* __restrict kind = fluid.kind.data();
-    const float* __restrict pw = fluid.w.data();
-    const float* __restrict pgx = fluid.gx.data();
-    const float* __restrict pgy = fluid.gy.data();
+    {
+      float* __restrict sum = sc.ex.data();
+      for (int run = 0; run < fluid.runs; ++run) {
+        const float lambda_a = lambda[fluid.run_a[static_cast<size_t>(run)]];
+        const int end = fluid.run_end[static_cast<size_t>(run)];
+        for (int p = fluid.run_begin(run); p < end; ++p) sum[p] = lambda_a + lambda[pb[p]];
+      }
+    }
+    pair_corrections(fluid.kind.data(), fluid.w.data(), fluid.gx.data(), fluid.gy.data(),
+                     fluid.count, t, sc.ex.data(), sc.ey.data());
+    const float* __restrict ex = sc.ex.data();
+    const float* __restrict ey = sc.ey.data();
     float* __restrict ddx = sc.dx.data();
     float* __restrict ddy = sc.dy.data();
-    const float inv_wq = 1.f / fp.scorr_w;
     for (int run = 0; run < fluid.runs; ++run) {
       const int a = fluid.run_a[static_cast<size_t>(run)];
-      const float lambda_a = lambda[a];
       float dxa = 0, dya = 0;
       const int end = fluid.run_end[static_cast<size_t>(run)];
       for (int p = fluid.run_begin(run); p < end; ++p) {
         const int b = pb[p];
-        const float u = pw[p] * inv_wq, u2 = u * u;
-        const float ks = (kind[p] & kPairSeparate) ? fp.separate_k : fp.scorr_k;
-        const float coef = A * (lambda_a + lambda[b] - ks * u2 * u2);
-        const float ex = coef * pgx[p], ey = coef * pgy[p];
-        dxa += ex;
-        dya += ey;
-        ddx[b] -= ex;
-        ddy[b] -= ey;
+        dxa += ex[p];
+        dya += ey[p];
+        ddx[b] -= ex[p];
+        ddy[b] -= ey[p];
       }
       ddx[a] += dxa;
       ddy[a] += dya;

@@ -1,0 +1,45 @@
+// The per-pair arithmetic of the liquid's hot loops, apart from the sums it feeds.
+//
+// A pass over the pairs does two things: it works out a term for every pair (a distance, a
+// kernel value, a correction) and it adds that term to both particles. The adding scatters to
+// memory and runs in the pairs' order, which keeps the sums the same from run to run; the
+// working out does not depend on any other pair. So the passes are split: the functions here
+// fill per-pair arrays, eight pairs at a time where the processor has AVX2 (checked when the
+// program runs), and the callers add them up in order. Both forms do the same operations in
+// the same order on every pair (no fused multiply-add, correctly rounded square roots), so the
+// results are bit-identical whichever form ran.
+#pragma once
+#include <cstdint>
+
+#include "platform/particles/kernels.h"
+
+namespace dp::particles {
+
+// Whether the eight-wide forms are used; the tests switch them off to compare with the
+// portable forms.
+bool wide_pair_kernels();
+void set_wide_pair_kernels(bool on);
+
+// W and grad_a W = g d of every pair p < count, in place: on entry gx[p], gy[p] hold the pair's
+// d = p_b - p_a; on return w[p] holds W and gx[p], gy[p] grad_a W. Pairs whose kind has
+// no_density set get 0. Two particles on one spot are taken as 1e-3 px apart vertically.
+void pair_weights(const uint8_t* kind, uint8_t no_density, int count, const Kernel& k, float* w,
+                  float* gx, float* gy);
+
+// The same for pairs of a particle and a wall sample, each weighted by the sample's psi: on entry
+// w[p] holds psi and gx[p], gy[p] the pair's d; on return w[p] holds psi W and gx[p], gy[p]
+// psi grad_a W.
+void wall_weights(int count, const Kernel& k, float* w, float* gx, float* gy);
+
+// The position correction of every pair from the particles' pressures, in place: on entry ex[p]
+// holds lambda_a + lambda_b; on return ex[p], ey[p] hold
+//     e_p = A (lambda_a + lambda_b - s (w_p / wq)^4) grad_a W_p,
+// s = separate_k for pairs whose kind has `separate` set, else scorr_k.
+struct CorrectionTerms {
+  float area = 0, inv_wq = 0, scorr_k = 0, separate_k = 0;
+  uint8_t separate = 0;
+};
+void pair_corrections(const uint8_t* kind, const float* w, const float* gx, const float* gy,
+                      int count, const CorrectionTerms& t, float* ex, float* ey);
+
+}  // namespace dp::particles
