@@ -333,7 +333,8 @@ void ParticleSystem::find_pairs() {
   };
   // Most water is plain: no group, no flag beyond colour mixing. Two plain particles need none
   // of the tests above.
-  plain_.resize(static_cast<size_t>(n));
+  // Wall samples (n and on) are not plain.
+  plain_.assign(static_cast<size_t>(n + nb), 0);
   for (int i = 0; i < n; ++i)
     plain_[static_cast<size_t>(i)] =
         group[i] < 0 && (flags[i] & ~static_cast<uint32_t>(kColorMixing)) == 0;
@@ -345,11 +346,7 @@ void ParticleSystem::find_pairs() {
   sample_pairs_ = 0;
   // About 6.3 pairs per particle at rest; room for more so the search rarely grows a list.
   pairs_.ensure(8 * n + 64);
-  grid_.for_each_pair(h, [&](int i, int j) {
-    if (i < n && j < n && plain[i] & plain[j]) {
-      pairs_.add(i, j, (flags[i] & flags[j] & kColorMixing) ? kPairMixColour : 0);
-      return;
-    }
+  auto add_pair = [&](int i, int j) {
     const bool si = i >= n, sj = j >= n;
     if (si && sj) {
       if (static_cast<int>(sample_a_.size()) <= sample_pairs_) {
@@ -368,7 +365,22 @@ void ParticleSystem::find_pairs() {
     }
     const int kind = accept(i, j);
     if (kind >= 0) pairs_.add(i, j, static_cast<uint8_t>(kind));
-  });
+  };
+  grid_.search(h);
+  const int32_t* found = grid_.neighbours();
+  for (int k = 0; k < grid_.runs(); ++k) {
+    const int i = grid_.run_point(k);
+    const int32_t* js = found + grid_.run_begin(k);
+    const int count = grid_.run_end(k) - grid_.run_begin(k);
+    // A plain particle among plain ones, the most of the water: straight into its run.
+    bool all_plain = plain[i];
+    for (int c = 0; c < count; ++c) all_plain &= plain[js[c]] != 0;
+    if (all_plain) {
+      pairs_.add_run(i, js, count, flags, kColorMixing, kPairMixColour);
+    } else {
+      for (int c = 0; c < count; ++c) add_pair(i, js[c]);
+    }
+  }
   weigh_samples(samples_, sample_a_, sample_b_, sample_pairs_, fluid_);
 }
 
