@@ -1,5 +1,7 @@
 #include "support/game/hint_replay.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "drawing/drawn_line.h"
@@ -14,7 +16,7 @@ const Path* hint_path_for_room(const Game& game, const std::string& room) {
 }
 
 std::vector<ScriptedEvent> hint_drawing_script(const Path& path, long press_frame,
-                                               long* go_frame) {
+                                               long* go_frame, long go_at) {
   std::vector<ScriptedEvent> script;
   auto add = [&](long frame, InputEvent::Type type, Vec2 at) {
     ScriptedEvent e;
@@ -31,7 +33,7 @@ std::vector<ScriptedEvent> hint_drawing_script(const Path& path, long press_fram
     add(sample - 1, InputEvent::Type::Move, path.points[i]);
   long release = sample - kRecorderPeriod + 1;
   add(release, InputEvent::Type::Release, path.points.back());
-  long go = release + 2;
+  const long go = std::max(release + 2, go_at);
   add(go, InputEvent::Type::Press, {kGoButtonX, kGoButtonY});
   add(go + 1, InputEvent::Type::Release, {kGoButtonX, kGoButtonY});
   if (go_frame) *go_frame = go;
@@ -39,7 +41,7 @@ std::vector<ScriptedEvent> hint_drawing_script(const Path& path, long press_fram
 }
 
 LevelRun run_level(Game& game, const std::vector<ScriptedEvent>& script, long frames,
-                   bool stop_when_won) {
+                   bool stop_when_won, const std::function<void(long)>& after_frame) {
   LevelRun run;
   size_t next = 0;
   long start = game.frame();
@@ -54,6 +56,7 @@ LevelRun run_level(Game& game, const std::vector<ScriptedEvent>& script, long fr
     run.final_count = cnt;
     run.best_count = std::max(run.best_count, cnt);
     run.line_points = game.state<DrawnLine>().point_count();
+    if (after_frame) after_frame(game.frame() - start);
     if (run.completed_frame < 0 && s["level_completed"].is_number() &&
         s["level_completed"].get<int>() == 1) {
       run.completed_frame = game.frame() - start;

@@ -2,6 +2,7 @@
 // its points at the recorder's pace, released, then the go button pressed. Used by the level
 // tool and the level tests to prove that every hint wins its level.
 #pragma once
+#include <functional>
 #include <vector>
 
 #include "platform/content.h"
@@ -19,9 +20,11 @@ const Path* hint_path_for_room(const Game& game, const std::string& room_name);
 
 // Input that draws `path` with the press in frame `press_frame` and then presses go; the
 // recorder samples every 5 frames from its creation in frame 0, so each point is reached one
-// frame before a sample. `*go_frame` gets the frame of the go press.
+// frame before a sample. Go is pressed two frames after the release, or in frame `go_at` when
+// that comes later (a player who looks at the line before letting the water go). `*go_frame`
+// gets the frame of the go press.
 std::vector<ScriptedEvent> hint_drawing_script(const Path& path, long press_frame,
-                                               long* go_frame);
+                                               long* go_frame, long go_at = -1);
 
 struct LevelRun {
   long completed_frame = -1;  // -1: not won
@@ -31,8 +34,10 @@ struct LevelRun {
 };
 
 // Runs the current room for `frames` frames with `script` fed in, stopping early once the level
-// is won when `stop_when_won`.
+// is won when `stop_when_won`. `after_frame`, when set, is called after each frame with the
+// frame's number counted from the start of the run (the level tool takes pictures there).
 LevelRun run_level(Game& game, const std::vector<ScriptedEvent>& script, long frames,
-                   bool stop_when_won);
+                   bool stop_when_won,
+                   const std::function<void(long)>& after_frame = {});
 
 }  // namespace dp

@@ -25,7 +25,7 @@ TEST(LevelsOneToFive, Level04RampOnItsOwnLeg) {
 }
 
 // No line may pass the red zone between the tower and the box: a bridge drawn above it drops
-// onto the lip and the box wall.
+// onto the lip and the box wall, hooked behind the lip so the stream does not push it off.
 TEST(LevelsOneToFive, Level05BridgeDroppedOverTheZone) {
   expect_level_is_won_only_by_its_hint("room_Drizzlepot_05");
 }

@@ -4,8 +4,8 @@
 namespace dp::testing {
 namespace {
 
-// The go button breaks the orange dam; the flood is stopped by the stone wall in front of the
-// box unless a bridge leads it over the wall.
+// The go button breaks the orange dam down to its stone sill; the flood is stopped by the stone
+// wall in front of the box unless a bridge from the sill's ledge leads it over the wall.
 TEST(Levels06To10, Level06BridgeOverTheWall) {
   expect_level_is_won_only_by_its_hint("room_Drizzlepot_06");
 }

@@ -63,9 +63,13 @@ TEST(WaterPhysics, RampRunsDry) {
 // The water's density as the bodies feel it is its density times its gravity scale: 1.
 TEST(WaterPhysics, BoxesFloatOrSinkByTheirDensity) {
   FloatScene light(0.5f);
-  light.step(1200);
+  light.step(1140);
+  const float y19 = m_to_px(light.body->GetPosition().y);
+  light.step(60);
   EXPECT_NEAR(light.submerged_fraction(), 0.5f, 0.1f);
-  EXPECT_LT(std::fabs(m_to_px(light.body->GetLinearVelocity().y)), 5.f) << "and rests there";
+  // (Its velocity read between the steps is not 0: the water's lift comes after the world's
+  // step has given it one step of gravity.)
+  EXPECT_NEAR(m_to_px(light.body->GetPosition().y), y19, 1.f) << "and rests there";
 
   FloatScene heavy(2.f);
   heavy.step(1200);

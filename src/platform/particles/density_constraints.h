@@ -47,14 +47,4 @@ void solve_density(ParticleStore& s, FluidPairs& fluid, WallPairs& walls, Bounda
 void hand_pushes_to_samples(const WallPairs& walls, const std::vector<float>& share,
                             BoundarySamples& bs);
 
-// Takes out of the velocities what would press the water together (the divergence-free
-// condition of Bender and Koschier 2015): the density's rate of change
-//     D rho_i / Dt = sum_j grad W_ij . (v_i - v_j) + sum_b psi_b grad W_ib . (v_i - v_b)
-// is brought to zero wherever it is positive and the particle is at its rest density, by the
-// same Newton step as the positions' (on the displacement v dt), applied to v. The kernel
-// gradients are those of the last density iteration. What the samples take goes to
-// bs.push_x/y.
-void project_velocities(ParticleStore& s, const FluidPairs& fluid, WallPairs& walls,
-                        BoundarySamples& bs, const FluidParams& fp, float dt, DensityScratch& sc);
-
 }  // namespace dp::particles

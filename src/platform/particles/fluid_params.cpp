@@ -92,16 +92,17 @@ FluidParams make_fluid_params(const Settings& s) {
   // that a particle pressed from one side is not thrown.
   fp.epsilon = 0.05f * denominator;
   fp.denominator = denominator + fp.epsilon;
-  // Artificial pressure s_corr = -k (W(r) / W(dq))^4 with dq = 0.3 h: a pair closer than
-  // that is pushed apart a little more, so particles do not clump.
+  // Artificial pressure s_corr = -k (W(r) / W(dq))^4 with dq = 0.3 h pushes a pair closer
+  // than that apart, even where the water is not pressed. Water goes without it: the
+  // unilateral constraint already keeps it from clumping, and the push drove a stream one
+  // particle wide (a geyser's jet) ever faster along itself. Only groups that must stay apart
+  // (solid groups of two kinds) use the term.
   fp.lambda_unit = 1.f / denominator;  // lambda of a particle pressed to twice its density
-  fp.scorr_k = 0.02f * fp.lambda_unit;
+  fp.scorr_k = 0.f;
   fp.separate_k = 0.2f * fp.lambda_unit;
   fp.scorr_w = fp.kernel.w(0.3f * fp.kernel.h);
   fp.max_move = 0.25f * fp.spacing;
   fp.correction_allowance = 0.1f * fp.spacing;
-  fp.divergence_iterations = 1;
-  fp.divergence_slack = 0.01f;
   fp.sample_spacing = 0.5f * fp.spacing;
   fp.boundary_gain = wall_gain(fp.kernel, fp.sample_spacing, fp.spacing, fp.radius, fp.rest_density);
   // Viscosity: a tenth of the neighbourhood's relative velocity a step takes the jitter out of

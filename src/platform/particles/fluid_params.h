@@ -26,7 +26,7 @@ struct FluidParams {
   int iterations = 4;
   float epsilon = 0;     // relaxation of lambda (in its denominator)
   float denominator = 1; // |grad C|^2 on the rest lattice, plus epsilon
-  float scorr_k = 0;     // artificial pressure strength (px^2, the units of lambda)
+  float scorr_k = 0;     // artificial pressure strength (px^2, the units of lambda): 0 for water
   float lambda_unit = 0; // lambda of a particle pressed to twice its density, about
   float scorr_w = 0;     // W at the artificial pressure's reference distance
   float separate_k = 0;  // the same for groups that must stay apart
@@ -34,8 +34,6 @@ struct FluidParams {
   // px a step's corrections may add to a particle's own displacement when they become its
   // velocity (see the velocity update in the particle system).
   float correction_allowance = 0;
-  int divergence_iterations = 1;  // of the velocities' projection
-  float divergence_slack = 0;     // a particle this far below its rest density is left free
   float sample_spacing = 8; // px between wall samples along a surface
   float boundary_gain = 1;  // how much a wall sample stands for, relative to Akinci's volume
   // Velocity passes.

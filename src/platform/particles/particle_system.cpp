@@ -662,7 +662,6 @@ void ParticleSystem::run_step(float dt, bool held) {
     s.vy[i] = vy;
   }
   hand_pushes_to_samples(wall_pairs_, share_, samples_);
-  project_velocities(s, pairs_, wall_pairs_, samples_, fluid_, dt, density_scratch_);
   apply_viscosity(s, pairs_, wall_pairs_, samples_, fluid_, dt, viscosity_scratch_);
   mix_colours(s, pairs_);
 
