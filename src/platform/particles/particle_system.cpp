@@ -372,6 +372,26 @@ void ParticleSystem::find_pairs() {
     const int i = grid_.run_point(k);
     const int32_t* js = found + grid_.run_begin(k);
     const int count = grid_.run_end(k) - grid_.run_begin(k);
+    // A wall sample among wall samples (a level's walls hold more of those pairs than the
+    // water has): straight into the samples' pairs, in the same order.
+    if (i >= n) {
+      bool all_samples = true;
+      for (int c = 0; c < count; ++c) all_samples &= js[c] >= n;
+      if (all_samples) {
+        if (static_cast<int>(sample_a_.size()) < sample_pairs_ + count) {
+          grow(sample_a_, sample_pairs_ + count);
+          grow(sample_b_, sample_pairs_ + count);
+        }
+        int32_t* __restrict sa = sample_a_.data() + sample_pairs_;
+        int32_t* __restrict sb = sample_b_.data() + sample_pairs_;
+        for (int c = 0; c < count; ++c) {
+          sa[c] = i - n;
+          sb[c] = js[c] - n;
+        }
+        sample_pairs_ += count;
+        continue;
+      }
+    }
     // A plain particle among plain ones, the most of the water: straight into its run.
     bool all_plain = plain[i];
     for (int c = 0; c < count; ++c) all_plain &= plain[js[c]] != 0;
