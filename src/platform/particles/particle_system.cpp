@@ -412,13 +412,21 @@ void ParticleSystem::find_overlaps() {
   const int n = s.size();
   overlapping_.assign(static_cast<size_t>(n), 0);
   share_.assign(static_cast<size_t>(n), 1.f);
-  for (int i = 0; i < n; ++i) overlapping_[static_cast<size_t>(i)] = s.pressed[i] > kOverlapping;
+  bool any = false;
+  for (int i = 0; i < n; ++i) {
+    const bool over = s.pressed[i] > kOverlapping;
+    overlapping_[static_cast<size_t>(i)] = over;
+    any |= over;
+  }
+  // Most steps no water lies inside other water, and then its neighbours are not marked either.
+  if (!any) return;
+  // Marks read from a copy, so that a neighbour marked here does not mark its own neighbours.
+  pressed_over_.assign(overlapping_.begin(), overlapping_.end());
+  const uint8_t* over = pressed_over_.data();
   for (int p = 0; p < pairs_.count; ++p) {
     const auto a = static_cast<size_t>(pairs_.a[static_cast<size_t>(p)]);
     const auto b = static_cast<size_t>(pairs_.b[static_cast<size_t>(p)]);
-    const uint8_t either = static_cast<uint8_t>((s.pressed[a] > kOverlapping) | (s.pressed[b] > kOverlapping));
-    overlapping_[a] |= either;
-    overlapping_[b] |= either;
+    if (over[a] | over[b]) overlapping_[a] = overlapping_[b] = 1;
   }
 }
 
