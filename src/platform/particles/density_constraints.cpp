@@ -33,19 +33,29 @@ void apply_moves(ParticleStore& s, const FluidParams& fp, DensityScratch& sc) {
 }  // namespace
 
 void weigh_samples(BoundarySamples& bs, const std::vector<int32_t>& sa,
-                   const std::vector<int32_t>& sb, int count, const FluidParams& fp) {
+                   const std::vector<int32_t>& sb, int count, const FluidParams& fp,
+                   std::vector<float>& w) {
   const int n = bs.size();
   std::fill(bs.psi.begin(), bs.psi.begin() + n, fp.self_weight);
-  const Kernel& k = fp.kernel;
+  // The kernel of every pair first, eight at a time (pair_kernels.h), then the sums in order.
+  grow(w, count);
+  float* __restrict pw = w.data();
+  const float* __restrict x = bs.x.data();
+  const float* __restrict y = bs.y.data();
+  const int32_t* __restrict pa = sa.data();
+  const int32_t* __restrict pb = sb.data();
   for (int p = 0; p < count; ++p) {
-    const int a = sa[static_cast<size_t>(p)], b = sb[static_cast<size_t>(p)];
-    const float dx = bs.x[b] - bs.x[a], dy = bs.y[b] - bs.y[a];
-    const float w = k.w2(dx * dx + dy * dy);
-    bs.psi[a] += w;
-    bs.psi[b] += w;
+    const float dx = x[pb[p]] - x[pa[p]], dy = y[pb[p]] - y[pa[p]];
+    pw[p] = dx * dx + dy * dy;
+  }
+  sample_weights(count, fp.kernel, pw);
+  float* __restrict psi = bs.psi.data();
+  for (int p = 0; p < count; ++p) {
+    psi[pa[p]] += pw[p];
+    psi[pb[p]] += pw[p];
   }
   const float g = fp.boundary_gain * fp.rest_density;
-  for (int i = 0; i < n; ++i) bs.psi[i] = g / bs.psi[i];
+  for (int i = 0; i < n; ++i) psi[i] = g / psi[i];
 }
 
 void solve_density(ParticleStore& s, FluidPairs& fluid, WallPairs& walls, BoundarySamples& bs,

@@ -64,6 +64,17 @@ void wall_weights_portable(int begin, int count, const Kernel& kernel, float* __
   }
 }
 
+void sample_weights_portable(int begin, int count, const Kernel& kernel, float* __restrict w) {
+  const Kernel k = kernel;
+  for (int p = begin; p < count; ++p) {
+    const float r2 = w[p];
+    const float e = 1.f - std::sqrt(r2) * k.inv_h;
+    const float e2 = e * e;
+    const float wv = k.w_scale * e2 * e2 * (1.f + 4.f * (1.f - e));
+    w[p] = (r2 < k.h2) & !(e <= 0.f) ? wv : 0.f;
+  }
+}
+
 void pair_corrections_portable(const uint8_t* __restrict kind, const float* __restrict w,
                                const float* __restrict gx, const float* __restrict gy, int begin,
                                int count, const CorrectionTerms& terms, float* __restrict ex,
@@ -141,6 +152,24 @@ DP_AVX2 int wall_weights_avx2(int count, const Kernel& k, float* w, float* gx, f
   return p;
 }
 
+DP_AVX2 int sample_weights_avx2(int count, const Kernel& k, float* w) {
+  const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.f);
+  int p = 0;
+  for (; p + 8 <= count; p += 8) {
+    const __m256 r2 = _mm256_loadu_ps(w + p);
+    const __m256 e =
+        _mm256_sub_ps(one, _mm256_mul_ps(_mm256_sqrt_ps(r2), _mm256_set1_ps(k.inv_h)));
+    const __m256 e2 = _mm256_mul_ps(e, e);
+    const __m256 wv = _mm256_mul_ps(
+        _mm256_mul_ps(_mm256_mul_ps(_mm256_set1_ps(k.w_scale), e2), e2),
+        _mm256_add_ps(one, _mm256_mul_ps(_mm256_set1_ps(4.f), _mm256_sub_ps(one, e))));
+    const __m256 on = _mm256_and_ps(_mm256_cmp_ps(r2, _mm256_set1_ps(k.h2), _CMP_LT_OQ),
+                                    _mm256_cmp_ps(e, zero, _CMP_NLE_UQ));
+    _mm256_storeu_ps(w + p, _mm256_and_ps(wv, on));
+  }
+  return p;
+}
+
 DP_AVX2 int pair_corrections_avx2(const uint8_t* kind, const float* w, const float* gx,
                                   const float* gy, int count, const CorrectionTerms& t, float* ex,
                                   float* ey) {
@@ -193,6 +222,14 @@ void wall_weights(int count, const Kernel& k, float* w, float* gx, float* gy) {
   if (wide_pair_kernels()) done = wall_weights_avx2(count, k, w, gx, gy);
 #endif
   wall_weights_portable(done, count, k, w, gx, gy);
+}
+
+void sample_weights(int count, const Kernel& k, float* w) {
+  int done = 0;
+#ifdef DP_HAVE_AVX2_PAIRS
+  if (wide_pair_kernels()) done = sample_weights_avx2(count, k, w);
+#endif
+  sample_weights_portable(done, count, k, w);
 }
 
 void pair_corrections(const uint8_t* kind, const float* w, const float* gx, const float* gy,

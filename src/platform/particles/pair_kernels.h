@@ -31,6 +31,10 @@ void pair_weights(const uint8_t* kind, uint8_t no_density, int count, const Kern
 // psi grad_a W.
 void wall_weights(int count, const Kernel& k, float* w, float* gx, float* gy);
 
+// W of pairs p < count of wall samples, in place: on entry w[p] holds the pair's squared
+// distance r^2; on return W(r), exactly as Kernel::w2 gives it (0 at h and beyond).
+void sample_weights(int count, const Kernel& k, float* w);
+
 // The position correction of every pair from the particles' pressures, in place: on entry ex[p]
 // holds lambda_a + lambda_b; on return ex[p], ey[p] hold
 //     e_p = A (lambda_a + lambda_b - s (w_p / wq)^4) grad_a W_p,

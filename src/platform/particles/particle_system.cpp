@@ -401,7 +401,7 @@ void ParticleSystem::find_pairs() {
       for (int c = 0; c < count; ++c) add_pair(i, js[c]);
     }
   }
-  weigh_samples(samples_, sample_a_, sample_b_, sample_pairs_, fluid_);
+  weigh_samples(samples_, sample_a_, sample_b_, sample_pairs_, fluid_, sample_w_);
 }
 
 // Particles in or next to an overlap this step: pressed past any water at rest when their

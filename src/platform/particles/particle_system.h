@@ -138,6 +138,7 @@ class ParticleSystem {
   FluidPairs pairs_;
   WallPairs wall_pairs_;
   std::vector<int32_t> sample_a_, sample_b_;  // pairs of wall samples
+  std::vector<float> sample_w_;               // and their kernel values
   int sample_pairs_ = 0;
   DensityScratch density_scratch_;
   ViscosityScratch viscosity_scratch_;
