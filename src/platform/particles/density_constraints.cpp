@@ -134,40 +134,34 @@ void solve_density(ParticleStore& s, FluidPairs& fluid, WallPairs& walls, Bounda
 
   // 3. Position corrections: the pair terms equal and opposite, the walls' taken back by
   //    their bodies.
+  //    One pass, pair by pair: the term is a few multiplications of what the pair already
+  //    holds, cheaper worked out where it is added than stored and read back.
   {
-    grow(sc.ex, fluid.count);
-    grow(sc.ey, fluid.count);
-    CorrectionTerms t;
-    t.area = A;
-    t.inv_wq = 1.f / fp.scorr_w;
-    t.scorr_k = fp.scorr_k;
-    t.separate_k = fp.separate_k;
-    t.separate = kPairSeparate;
+    const float area = A, inv_wq = 1.f / fp.scorr_w;
+    const float scorr_k = fp.scorr_k, separate_k = fp.separate_k;
     const int32_t* __restrict pb = fluid.b.data();
-    {
-      float* __restrict sum = sc.ex.data();
-      for (int run = 0; run < fluid.runs; ++run) {
-        const float lambda_a = lambda[fluid.run_a[static_cast<size_t>(run)]];
-        const int end = fluid.run_end[static_cast<size_t>(run)];
-        for (int p = fluid.run_begin(run); p < end; ++p) sum[p] = lambda_a + lambda[pb[p]];
-      }
-    }
-    pair_corrections(fluid.kind.data(), fluid.w.data(), fluid.gx.data(), fluid.gy.data(),
-                     fluid.count, t, sc.ex.data(), sc.ey.data());
-    const float* __restrict ex = sc.ex.data();
-    const float* __restrict ey = sc.ey.data();
+    const uint8_t* __restrict kind = fluid.kind.data();
+    const float* __restrict pw = fluid.w.data();
+    const float* __restrict pgx = fluid.gx.data();
+    const float* __restrict pgy = fluid.gy.data();
     float* __restrict ddx = sc.dx.data();
     float* __restrict ddy = sc.dy.data();
     for (int run = 0; run < fluid.runs; ++run) {
       const int a = fluid.run_a[static_cast<size_t>(run)];
+      const float lambda_a = lambda[a];
       float dxa = 0, dya = 0;
       const int end = fluid.run_end[static_cast<size_t>(run)];
       for (int p = fluid.run_begin(run); p < end; ++p) {
         const int b = pb[p];
-        dxa += ex[p];
-        dya += ey[p];
-        ddx[b] -= ex[p];
-        ddy[b] -= ey[p];
+        // e = A (lambda_a + lambda_b - s (W / W(dq))^4) grad_a W.
+        const float u = pw[p] * inv_wq, u2 = u * u;
+        const float ks = (kind[p] & kPairSeparate) ? separate_k : scorr_k;
+        const float coef = area * ((lambda_a + lambda[b]) - ks * u2 * u2);
+        const float ex = coef * pgx[p], ey = coef * pgy[p];
+        dxa += ex;
+        dya += ey;
+        ddx[b] -= ex;
+        ddy[b] -= ey;
       }
       ddx[a] += dxa;
       ddy[a] += dya;

@@ -30,7 +30,6 @@ namespace dp::particles {
 struct DensityScratch {
   std::vector<float> rho, lambda;  // per particle
   std::vector<float> dx, dy, scale;
-  std::vector<float> ex, ey;  // per pair: its position correction in this iteration
 };
 
 // Wall samples' weights psi from their pairs among themselves (pairs of sample indices); w is

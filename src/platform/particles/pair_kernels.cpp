@@ -75,20 +75,6 @@ void sample_weights_portable(int begin, int count, const Kernel& kernel, float* 
   }
 }
 
-void pair_corrections_portable(const uint8_t* __restrict kind, const float* __restrict w,
-                               const float* __restrict gx, const float* __restrict gy, int begin,
-                               int count, const CorrectionTerms& terms, float* __restrict ex,
-                               float* __restrict ey) {
-  const CorrectionTerms t = terms;
-  for (int p = begin; p < count; ++p) {
-    const float u = w[p] * t.inv_wq, u2 = u * u;
-    const float ks = (kind[p] & t.separate) ? t.separate_k : t.scorr_k;
-    const float coef = t.area * (ex[p] - ks * u2 * u2);
-    ex[p] = coef * gx[p];
-    ey[p] = coef * gy[p];
-  }
-}
-
 #ifdef DP_HAVE_AVX2_PAIRS
 
 // Eight kind bytes as eight lanes, each all ones where it has any of the bits of `mask`.
@@ -170,24 +156,6 @@ DP_AVX2 int sample_weights_avx2(int count, const Kernel& k, float* w) {
   return p;
 }
 
-DP_AVX2 int pair_corrections_avx2(const uint8_t* kind, const float* w, const float* gx,
-                                  const float* gy, int count, const CorrectionTerms& t, float* ex,
-                                  float* ey) {
-  const __m256 area = _mm256_set1_ps(t.area), inv_wq = _mm256_set1_ps(t.inv_wq),
-               scorr_k = _mm256_set1_ps(t.scorr_k), separate_k = _mm256_set1_ps(t.separate_k);
-  int p = 0;
-  for (; p + 8 <= count; p += 8) {
-    const __m256 u = _mm256_mul_ps(_mm256_loadu_ps(w + p), inv_wq);
-    const __m256 u2 = _mm256_mul_ps(u, u);
-    const __m256 ks = _mm256_blendv_ps(scorr_k, separate_k, kind_has(kind + p, t.separate));
-    const __m256 coef = _mm256_mul_ps(
-        area, _mm256_sub_ps(_mm256_loadu_ps(ex + p), _mm256_mul_ps(_mm256_mul_ps(ks, u2), u2)));
-    _mm256_storeu_ps(ex + p, _mm256_mul_ps(coef, _mm256_loadu_ps(gx + p)));
-    _mm256_storeu_ps(ey + p, _mm256_mul_ps(coef, _mm256_loadu_ps(gy + p)));
-  }
-  return p;
-}
-
 bool cpu_has_avx2() {
   static const bool yes = __builtin_cpu_supports("avx2");
   return yes;
@@ -230,15 +198,6 @@ void sample_weights(int count, const Kernel& k, float* w) {
   if (wide_pair_kernels()) done = sample_weights_avx2(count, k, w);
 #endif
   sample_weights_portable(done, count, k, w);
-}
-
-void pair_corrections(const uint8_t* kind, const float* w, const float* gx, const float* gy,
-                      int count, const CorrectionTerms& t, float* ex, float* ey) {
-  int done = 0;
-#ifdef DP_HAVE_AVX2_PAIRS
-  if (wide_pair_kernels()) done = pair_corrections_avx2(kind, w, gx, gy, count, t, ex, ey);
-#endif
-  pair_corrections_portable(kind, w, gx, gy, done, count, t, ex, ey);
 }
 
 }  // namespace dp::particles

@@ -1,13 +1,14 @@
 // The per-pair arithmetic of the liquid's hot loops, apart from the sums it feeds.
 //
 // A pass over the pairs does two things: it works out a term for every pair (a distance, a
-// kernel value, a correction) and it adds that term to both particles. The adding scatters to
+// kernel value) and it adds that term to both particles. The adding scatters to
 // memory and runs in the pairs' order, which keeps the sums the same from run to run; the
 // working out does not depend on any other pair. So the passes are split: the functions here
 // fill per-pair arrays, eight pairs at a time where the processor has AVX2 (checked when the
 // program runs), and the callers add them up in order. Both forms do the same operations in
 // the same order on every pair (no fused multiply-add, correctly rounded square roots), so the
-// results are bit-identical whichever form ran.
+// results are bit-identical whichever form ran. (The position corrections, a few
+// multiplications of what the pairs hold, are worked out where they are added.)
 #pragma once
 #include <cstdint>
 
@@ -34,16 +35,5 @@ void wall_weights(int count, const Kernel& k, float* w, float* gx, float* gy);
 // W of pairs p < count of wall samples, in place: on entry w[p] holds the pair's squared
 // distance r^2; on return W(r), exactly as Kernel::w2 gives it (0 at h and beyond).
 void sample_weights(int count, const Kernel& k, float* w);
-
-// The position correction of every pair from the particles' pressures, in place: on entry ex[p]
-// holds lambda_a + lambda_b; on return ex[p], ey[p] hold
-//     e_p = A (lambda_a + lambda_b - s (w_p / wq)^4) grad_a W_p,
-// s = separate_k for pairs whose kind has `separate` set, else scorr_k.
-struct CorrectionTerms {
-  float area = 0, inv_wq = 0, scorr_k = 0, separate_k = 0;
-  uint8_t separate = 0;
-};
-void pair_corrections(const uint8_t* kind, const float* w, const float* gx, const float* gy,
-                      int count, const CorrectionTerms& t, float* ex, float* ey);
 
 }  // namespace dp::particles
