@@ -10,6 +10,7 @@
 //   INSTANTIATE_TEST_SUITE_P(PageOne, LevelPlays, ::testing::ValuesIn(kPageOne),
 //                            level_case_name);
 #pragma once
+#include <ostream>
 #include <string>
 
 #include "levels/level_fixture.h"
@@ -23,6 +24,9 @@ struct LevelCase {
   Path skips_idea;   // a line that wins only if the idea can be bypassed; empty: none
   bool naive_ramp_refused = false;  // the straight ramp crosses something no line may cross
 };
+
+// A failing play names its level, not the bytes of its row.
+inline void PrintTo(const LevelCase& c, std::ostream* os) { *os << c.room; }
 
 inline constexpr long kEarlyDrawFrame = 60;
 inline constexpr long kLateDrawFrame = 600;
