@@ -30,7 +30,7 @@ const LevelCase kPageOne[] = {
      ramp({250, 565}, {445, 530}), {}},
     {"room_Drizzlepot_10", "a bridge drawn above the zone drops onto the two stones",
      ramp({250, 480}, {525, 530}), {}, true},
-    {"room_Drizzlepot_11", "the box stands higher than the ledge: a cup with a spout raises the water",
+    {"room_Drizzlepot_11", "the box stands above the ledge: a dam at its end lifts the water to a spout",
      ramp({455, 465}, {655, 415}), {}},
     {"room_Drizzlepot_12", "the waterfall turned back under the basin",
      ramp({800, 330}, {575, 515}), {}},
