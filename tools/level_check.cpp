@@ -84,7 +84,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: not a path file with \"points\"\n", argv[i]);
         return 2;
       }
-      for (const auto& p : j["points"]) own_line.points.push_back({p[0].get<float>(), p[1].get<float>()});
+      for (const auto& p : j["points"])
+        own_line.points.push_back({p[0].get<float>(), p[1].get<float>()});
     } else if (a == "--straight" && i + 4 < argc) {
       const float x0 = std::strtof(argv[i + 1], nullptr), y0 = std::strtof(argv[i + 2], nullptr);
       const float x1 = std::strtof(argv[i + 3], nullptr), y1 = std::strtof(argv[i + 4], nullptr);
