@@ -36,9 +36,8 @@ const LevelCase kPageTwo[] = {
      straight({420, 340}, {790, 440}), straight({340, 362}, {530, 560})},
     {"room_Drizzlepot7_06", "split the fall: one slope to the lid's button, one onto the lid",
      straight({330, 360}, {560, 470}), {}},
-    // The straight ramp from the basin's corner ends on the ledge, which is this level's answer.
-    {"room_Drizzlepot7_07", "the roofed box's door is a blue gate that sinks at its button's touch",
-     {}, straight({380, 326}, {1000, 380})},
+    {"room_Drizzlepot7_07", "the door sinks at the touch of the button at the ledge's upper end",
+     straight({400, 334}, {830, 452}), straight({380, 326}, {1000, 380})},
     // levels 31 to 40 follow
 };
 
