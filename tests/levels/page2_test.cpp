@@ -38,6 +38,8 @@ const LevelCase kPageTwo[] = {
      straight({330, 360}, {560, 470}), {}},
     {"room_Drizzlepot7_07", "the door sinks at the touch of the button at the ledge's upper end",
      straight({400, 334}, {830, 452}), straight({380, 326}, {1000, 380})},
+    {"room_Drizzlepot7_08", "a stream on the stick's arm turns it like a mill, and the turning opens the slide",
+     straight({900, 270}, {672, 434}), straight({964, 290}, {560, 330})},
     // levels 31 to 40 follow
 };
 
