@@ -40,6 +40,8 @@ const LevelCase kPageTwo[] = {
      straight({400, 334}, {830, 452}), straight({380, 326}, {1000, 380})},
     {"room_Drizzlepot7_08", "a stream on the stick's arm turns it like a mill, and the turning opens the slide",
      straight({900, 270}, {672, 434}), straight({964, 290}, {560, 330})},
+    {"room_Drizzlepot7_09", "split the fall: the red button frees the box, the blue one brings the bridge",
+     straight({470, 336}, {790, 420}), straight({478, 338}, {610, 420})},
     // levels 31 to 40 follow
 };
 
