@@ -42,6 +42,8 @@ const LevelCase kPageTwo[] = {
      straight({900, 270}, {672, 434}), straight({964, 290}, {560, 330})},
     {"room_Drizzlepot7_09", "split the fall: the red button frees the box, the blue one brings the bridge",
      straight({470, 336}, {790, 420}), straight({478, 338}, {610, 420})},
+    {"room_Drizzlepot7_10", "the mill is locked by red bars: split the fall between their buttons and the stick",
+     straight({900, 270}, {672, 434}), straight({1000, 300}, {690, 320})},
     // levels 31 to 40 follow
 };
 
