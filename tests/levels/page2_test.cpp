@@ -3,6 +3,7 @@
 // Every row is played by the plays of level_table.h.
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "levels/level_table.h"
 
@@ -22,18 +23,27 @@ Path straight(Vec2 a, Vec2 b) {
 }
 
 const LevelCase kPageTwo[] = {
-    {"room_Drizzlepot7_01", "go bursts the basin's floor: catch the fall and lead it to the box",
+    // The first level of the page breathes: its hint is the straight ramp itself.
+    {"room_Drizzlepot7_01", "go bursts the basin's corner: catch the fall and lead it to the box",
      {}, {}},
-    {"room_Drizzlepot7_02", "the water must touch the red button that blows the lid off the box",
-     {}, {}},
-    {"room_Drizzlepot7_03", "", {}, {}},
-    {"room_Drizzlepot7_04", "", {}, {}},
-    {"room_Drizzlepot7_05", "", {}, {}},
-    {"room_Drizzlepot7_06", "", {}, {}},
-    {"room_Drizzlepot7_07", "", {}, {}},
-    {"room_Drizzlepot7_08", "", {}, {}},
-    {"room_Drizzlepot7_09", "", {}, {}},
-    {"room_Drizzlepot7_10", "", {}, {}},
+    {"room_Drizzlepot7_02", "the roofed box's door is a red gate: bring the water to its button",
+     {}, straight({380, 326}, {1000, 380})},  // second of the page: the ramp to the ledge may win
+    {"room_Drizzlepot7_03", "the blue button slides the bridge over a gap no line may cross",
+     straight({420, 340}, {780, 443}), straight({340, 362}, {530, 560})},
+    {"room_Drizzlepot7_04", "pass above the funnel's rim: its button slides a lid over the throat",
+     straight({420, 340}, {800, 437}), straight({340, 362}, {850, 442})},
+    {"room_Drizzlepot7_05", "the bridge over the gap comes and goes by itself: keep the water till then",
+     straight({420, 340}, {790, 440}), straight({340, 362}, {530, 560})},
+    {"room_Drizzlepot7_06", "split the fall: one slope to the lid's button, one onto the lid",
+     straight({330, 360}, {560, 470}), {}},
+    {"room_Drizzlepot7_07", "the door sinks at the touch of the button at the ledge's upper end",
+     straight({400, 334}, {830, 452}), straight({380, 326}, {1000, 380})},
+    {"room_Drizzlepot7_08", "a stream on the stick's arm turns it like a mill, and the turning opens the slide",
+     straight({900, 270}, {672, 434}), straight({964, 290}, {560, 330})},
+    {"room_Drizzlepot7_09", "split the fall: the red button frees the box, the blue one brings the bridge",
+     straight({470, 336}, {790, 420}), straight({478, 338}, {610, 420})},
+    {"room_Drizzlepot7_10", "the mill is locked by red bars: split the fall between their buttons and the stick",
+     straight({900, 270}, {672, 434}), straight({1000, 300}, {690, 320})},
     // levels 31 to 40 follow
     {"room_Drizzlepot7_11", "go drops the heavy ball: catch it and roll it onto the red button",
      straight({800, 330}, {900, 560}), straight({480, 470}, {650, 626})},
@@ -59,6 +69,32 @@ const LevelCase kPageTwo[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(PageTwo, LevelPlays, ::testing::ValuesIn(kPageTwo), level_case_name);
+
+// The next-level arrow crosses the page boundaries: from level 20 into the second page, from
+// level 40 into level 41's room, and from level 80 into the closing room, raising the stored
+// progress each time so the title room takes the player on from there.
+TEST(PageTwoArrow, LeadsAcrossThePagesAndIntoTheClosingRoom) {
+  struct Case {
+    const char* room;
+    const char* stored;
+    const char* next;
+    int progress_after;
+  };
+  for (const Case& c : {Case{"room_Drizzlepot_20", "20", "room_Drizzlepot7_01", 21},
+                        Case{"room_Drizzlepot7_20", "40", "room_Drizzlepot8_01", 41},
+                        Case{"room_Drizzlepot9_20", "80", "room_last", 81}}) {
+    SCOPED_TRACE(c.room);
+    Harness h(c.room, c.stored);
+    ASSERT_TRUE(h.game->ok()) << h.game->error();
+    h.game->globals().progress_counter = std::stoi(c.stored);  // as the title room reads it
+    h.game->create("arrow_next_room", 1200, 700);
+    h.click(1200, 700);
+    h.run(1);
+    EXPECT_EQ(h.game->room_name(), c.next);
+    EXPECT_EQ(h.game->globals().progress_counter, c.progress_after);
+    EXPECT_EQ(h.game->read_progress(-1), c.progress_after);
+  }
+}
 
 }  // namespace
 }  // namespace dp::testing
