@@ -58,7 +58,7 @@ const LevelCase kPageTwo[] = {
     {"room_Drizzlepot7_16", "spend the small basin on the far button that opens the big one",
      straight({404, 316}, {940, 490}), {}},
     {"room_Drizzlepot7_17", "start on the brick: wiped away, it frees the ball that bursts the lid",
-     straight({440, 286}, {810, 476}), {}},
+     straight({440, 286}, {810, 476}), Path{{{440, 286}, {810, 476}, {842, 476}, {846, 520}}}},
     {"room_Drizzlepot7_18", "plug the drain so the small basin's trickle reaches the slide button",
      straight({440, 330}, {860, 470}), straight({640, 476}, {440, 330})},
     {"room_Drizzlepot7_19", "the deep well's hatch opens behind the shuttle: lead the water under it",
