@@ -42,6 +42,7 @@ class ParticleSystem;
 struct GameOptions {
   std::string content_dir;
   std::string data_dir;  // private storage: progress file, captures
+  std::string cache_dir;  // rasterised sprites kept between runs; empty: none kept
   bool headless = true;
   std::string start_room;       // empty: room 0
   std::string extra_room_file;  // a layout outside the room order
@@ -148,6 +149,10 @@ class Game {
   // The progress file: read with a fallback, write atomically. Opened and closed each time.
   int read_progress(int fallback) const;
   bool write_progress(int value) const;
+  // Further keys of the progress file's section (the window's place): read as text, nullopt
+  // when absent; written atomically, as the progress is, every other key kept.
+  std::optional<std::string> read_setting(std::string_view key) const;
+  bool write_settings(const std::vector<std::pair<std::string, std::string>>& values) const;
   // A modal notice: a real box in a window; headless, printed and dismissed at once.
   void show_message(const std::string& text);
   const std::vector<std::string>& messages() const { return messages_; }
