@@ -108,7 +108,7 @@ inline void draw_backdrop(Renderer& r) {
   r.reset_target();
   r.set_blend(BlendMode::normal());
   r.clear(Rgb{30, 34, 48}, 1.f);
-  const Surface& s = r.screen();
+  const Surface& s = r.screen_pixels();
   for (int y = 0; y < s.height(); y += 64) {
     r.fill_rect(0, static_cast<float>(y), static_cast<float>(s.width()), static_cast<float>(y + 32), Rgb{38, 44, 60});
   }

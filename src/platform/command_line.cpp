@@ -232,7 +232,7 @@ int run_game(const std::vector<std::string>& args, const std::vector<Game::Regis
       if (game.ended()) break;
       game.run_frame();
       if (windowed) {
-        window.present(game.render().screen());
+        window.present(game.render().screen_pixels());
         refresh_state();
         // Pace to the room's rate; the game itself never reads the clock.
         next_tick += 1000 / static_cast<Uint64>(game.room().fps);

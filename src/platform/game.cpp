@@ -306,7 +306,7 @@ void Game::draw_views() {
   // The first view normally covers the whole screen and paints every pixel of it; only a
   // screen it leaves uncovered needs clearing first.
   const Viewport& v0 = views_[0];
-  Surface& screen = renderer_->screen();
+  const Surface& screen = renderer_->screen_pixels();
   if (!v0.visible || v0.port_x > 0 || v0.port_y > 0 || v0.port_x + v0.port_w < screen.width() ||
       v0.port_y + v0.port_h < screen.height())
     renderer_->clear(layout_->background_colour, 1.f);

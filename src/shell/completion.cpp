@@ -79,7 +79,7 @@ void CompletionMonitor::celebrate() {
 // then shows the number alone).
 void CompletionMonitor::capture_thumbnail() {
   Game& g = game();
-  const Surface& screen = g.render().screen();
+  const Surface& screen = g.render().screen_pixels();
   Surface small = shrink_picture(screen, centred_crop(screen.width(), screen.height(), kThumbnailW, kThumbnailH),
                                  kThumbnailW, kThumbnailH);
   // The screen is shown without its alpha (water pixels hold less than 255 there).

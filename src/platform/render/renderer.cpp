@@ -13,11 +13,19 @@ namespace dp {
 
 Renderer::Renderer(int screen_w, int screen_h)
     : screen_(screen_w, screen_h),
-      view_(ViewTransform::identity(screen_w, screen_h)) {}
+      view_(ViewTransform::identity(screen_w, screen_h)) {
+  mark_screen_written();
+}
 
 Renderer::~Renderer() = default;
 
 Surface& Renderer::screen() {
+  flush();
+  mark_screen_written();
+  return screen_;
+}
+
+const Surface& Renderer::screen_pixels() const {
   flush();
   return screen_;
 }
@@ -25,6 +33,8 @@ Surface& Renderer::screen() {
 void Renderer::resize_screen(int w, int h) {
   flush();
   screen_ = Surface(w, h);
+  backdrop_ = {};
+  mark_screen_written();
   view_ = ViewTransform::identity(screen_.width(), screen_.height());
 }
 
@@ -161,6 +171,7 @@ void Renderer::clear(Rgb colour, float alpha) {
   // The whole target, or under a scissor only its rectangle.
   const ClipRect r = scissor_on_ ? t.clip : ClipRect{0, 0, s->width(), s->height()};
   if (r.empty()) return;
+  mark_written(s, r.x0, r.y0, r.x1, r.y1);
   const int w = s->width();
   if (r.x0 == 0 && r.x1 == w) {
     simd::store_run(s->row(r.y0), 0, (r.y1 - r.y0) * w, v);
@@ -172,6 +183,58 @@ void Renderer::clear(Rgb colour, float alpha) {
 void Renderer::set_fast_paths(bool on) {
   flush();
   fast_ = on;
+  mark_screen_written();
+}
+
+void Renderer::mark_written(const Surface* s, int x0, int y0, int x1, int y1) const {
+  if (s != &screen_) return;
+  x0 = std::max(x0, 0);
+  y0 = std::max(y0, 0);
+  x1 = std::min(x1, screen_.width());
+  y1 = std::min(y1, static_cast<int>(written_.size()));
+  if (x0 >= x1) return;
+  for (int y = y0; y < y1; ++y) {
+    RowSpan& w = written_[static_cast<size_t>(y)];
+    if (w.x0 >= w.x1) {
+      w = {x0, x1};
+    } else {
+      w.x0 = std::min(w.x0, x0);
+      w.x1 = std::max(w.x1, x1);
+    }
+  }
+}
+
+void Renderer::mark_screen_written() const {
+  written_.assign(static_cast<size_t>(screen_.height()), RowSpan{0, screen_.width()});
+}
+
+// Lays an opaque picture 1:1 with normal blending, untinted, on the screen; only the pixels
+// written since it was last laid, when it is the same picture at the same place. False when
+// the picture is not such a backdrop (the caller draws it).
+bool Renderer::lay_backdrop(const Surface& img, int X0, int Y0, const ClipRect& rect, SourceTint tint) {
+  if (!fast_ || !(blend_ == BlendMode::normal()) || !tint.identity() || &img == &screen_) return false;
+  const uint64_t stamp = img.stamp();
+  if (stamp != opaque_stamp_) {
+    const uint8_t* p = img.data();
+    const size_t n = static_cast<size_t>(img.width()) * static_cast<size_t>(img.height());
+    for (size_t i = 0; i < n; ++i)
+      if (p[4 * i + 3] != 255) return false;
+    opaque_stamp_ = stamp;
+  }
+  const bool again = backdrop_.stamp == stamp && backdrop_.X0 == X0 && backdrop_.Y0 == Y0 &&
+                     backdrop_.rect.x0 == rect.x0 && backdrop_.rect.y0 == rect.y0 &&
+                     backdrop_.rect.x1 == rect.x1 && backdrop_.rect.y1 == rect.y1;
+  const RowBlender blend(blend_, fast_);
+  for (int y = rect.y0; y < rect.y1; ++y) {
+    RowSpan& w = written_[static_cast<size_t>(y)];
+    const int a = again ? std::max(w.x0, rect.x0) : rect.x0;
+    const int b = again ? std::min(w.x1, rect.x1) : rect.x1;
+    if (a < b) blend(img.row(y - Y0) + 4 * (a - X0), screen_.row(y) + 4 * a, b - a, tint);
+    // Columns written outside the picture stay counted (the span is kept whole).
+    if (w.x0 >= rect.x0 && w.x1 <= rect.x1) w = {};
+  }
+  backdrop_ = {stamp, X0, Y0, rect};
+  return true;
 }
 
 
@@ -192,9 +255,11 @@ void Renderer::fill_target_rect(int x0, int y0, int x1, int y1, Rgba colour) {
     }
     flush();
     pending_ = {true, s, x0, y0, x1, y1, colour, blend_, 1};
+    mark_written(s, x0, y0, x1, y1);
     return;
   }
   flush();
+  mark_written(s, x0, y0, x1, y1);
   for (int y = y0; y < y1; ++y) fill_row(colour, s->row(y) + 4 * x0, x1 - x0);
 }
 

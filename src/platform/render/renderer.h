@@ -30,6 +30,7 @@
 #include "platform/render/effects.h"
 #include "platform/render/fill_table.h"
 #include "platform/render/font.h"
+#include "platform/render/raster.h"
 #include "platform/render/sprite.h"
 #include "platform/render/surface.h"
 #include "platform/render/view_transform.h"
@@ -53,8 +54,10 @@ class Renderer {
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
-  // The screen surface (finishes any pending work on it first).
+  // The screen surface (finishes any pending work on it first). The writable form counts the
+  // whole screen as drawn over; code that only looks takes the const one.
   Surface& screen();
+  const Surface& screen_pixels() const;
   void resize_screen(int w, int h);  // keeps nothing; resets the view to the whole screen
 
   // The view applies while the target is the screen; drawing there is clipped to its port.
@@ -190,6 +193,22 @@ class Renderer {
   template <typename SpanFn>
   void fill_spans(Rgba colour, SpanFn&& spans);
 
+  // The backdrop: an opaque picture laid 1:1 on the screen with normal blending leaves its own
+  // pixels there whatever was below. Laid again at the same place, from the same unchanged
+  // picture, only the pixels drawn over since need laying again; `written_` holds, per screen
+  // row, the span of columns written since the backdrop was last laid (x0 >= x1: none).
+  struct Backdrop {
+    uint64_t stamp = 0;  // the picture's stamp; 0: no backdrop
+    int X0 = 0, Y0 = 0;  // its top-left corner on the screen
+    ClipRect rect;       // the pixels it covered
+  };
+  struct RowSpan {
+    int x0 = 0, x1 = 0;
+  };
+  void mark_written(const Surface* s, int x0, int y0, int x1, int y1) const;
+  void mark_screen_written() const;
+  bool lay_backdrop(const Surface& img, int X0, int Y0, const ClipRect& rect, SourceTint tint);
+
   mutable Surface screen_;
   mutable std::unordered_map<CanvasId, Surface> canvases_;
   CanvasId next_canvas_ = 0;
@@ -202,6 +221,9 @@ class Renderer {
   mutable PendingFill pending_;
   mutable FillTableCache fill_tables_;
   Effects effects_;
+  Backdrop backdrop_;
+  mutable std::vector<RowSpan> written_;
+  uint64_t opaque_stamp_ = 0;  // the last picture found opaque throughout
 };
 
 }  // namespace dp

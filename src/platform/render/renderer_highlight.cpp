@@ -87,6 +87,7 @@ bool Renderer::draw_highlighted_canvas_fused(const HighlightedCanvas& h) {
   const int scr_x0 = std::max(ox, sc.x0), scr_x1 = std::min(ox + w, sc.x1);
   const int scr_y0 = std::max(oy, sc.y0), scr_y1 = std::min(oy + ht, sc.y1);
   const bool screen_rows = !sc.empty() && scr_x0 < scr_x1 && scr_y0 < scr_y1;
+  if (screen_rows) mark_written(&screen_, scr_x0, scr_y0, scr_x1, scr_y1);
   const SourceTint high_tint = SourceTint::of(h.highlight_tint, h.highlight_alpha);
   const SourceTint liquid_tint = SourceTint::of(h.tint, h.alpha);
 

@@ -71,6 +71,8 @@ void Renderer::draw_image(const Surface& img_in, float ox, float oy, float x, fl
     const int xa = std::max(X0, t.clip.x0), xb = std::min(X0 + w, t.clip.x1);
     const int ya = std::max(Y0, t.clip.y0), yb = std::min(Y0 + h, t.clip.y1);
     if (xa >= xb || ya >= yb) return;
+    if (&dst == &screen_ && lay_backdrop(*img, X0, Y0, ClipRect{xa, ya, xb, yb}, tint)) return;
+    mark_written(&dst, xa, ya, xb, yb);
     const RowBlender blend(blend_, fast_);
     for (int yy = ya; yy < yb; ++yy) blend(img->row(yy - Y0) + 4 * (xa - X0), dst.row(yy) + 4 * xa, xb - xa, tint);
     return;
@@ -100,6 +102,7 @@ void Renderer::draw_image(const Surface& img_in, float ox, float oy, float x, fl
   const ClipRect box{std::max(first_pixel_at(xmin), t.clip.x0), std::max(first_pixel_at(ymin), t.clip.y0),
                      std::min(first_pixel_at(xmax) + 1, t.clip.x1), std::min(first_pixel_at(ymax) + 1, t.clip.y1)};
   if (box.empty()) return;
+  mark_written(&dst, box.x0, box.y0, box.x1, box.y1);
   const ImageRows rows(*img, map, box, fast_);
   ImageRows::Scratch scratch = rows.scratch();
   const RowBlender blend(blend_, fast_);
@@ -186,6 +189,7 @@ void Renderer::draw_particles(const Sprite& sprite, int frame, const float* xy, 
     const int x0 = std::max(cr.x, t.clip.x0), x1 = std::min(cr.x + w, t.clip.x1);
     const int n = x1 - x0;
     const int u0 = x0 - cr.x;
+    mark_written(&dst, x0, y0, x1, y1);
     if (term_add) {
       add_term_rows(term.data() + (static_cast<size_t>(y0 - cr.y) * w + u0) * 4, term_stride, dst.row(y0) + 4 * x0,
                     dst_stride, n, y1 - y0);

@@ -24,7 +24,10 @@ void Renderer::fill_spans(Rgba colour, SpanFn&& spans) {
   if (colour.a == 0 && blend_ignores_clear_source(blend_)) return;
   Target t = current_target();
   if (!t.surface || t.clip.empty()) return;
-  spans(t, [&](int y, int xa, int xb) { fill_row(colour, t.surface->row(y) + 4 * xa, xb - xa); });
+  spans(t, [&](int y, int xa, int xb) {
+    mark_written(t.surface, xa, y, xb, y + 1);
+    fill_row(colour, t.surface->row(y) + 4 * xa, xb - xa);
+  });
 }
 
 void Renderer::fill_rect(float x1, float y1, float x2, float y2, Rgb colour, float alpha) {

@@ -18,6 +18,12 @@ Surface::Surface(int w, int h)
       h_(w > 0 && h > 0 ? h : 0),
       px_(static_cast<size_t>(w_) * h_ * 4, 0) {}
 
+uint64_t Surface::stamp() const {
+  static std::atomic<uint64_t> next{1};
+  if (stamp_ == 0) stamp_ = next.fetch_add(1, std::memory_order_relaxed);
+  return stamp_;
+}
+
 Rgba Surface::at(int x, int y) const {
   if (x < 0 || y < 0 || x >= w_ || y >= h_) return {};
   const uint8_t* p = row(y) + x * 4;
@@ -34,6 +40,7 @@ void Surface::fill(Rgba c) {
   uint32_t v;
   const uint8_t b[4] = {c.r, c.g, c.b, c.a};
   std::memcpy(&v, b, 4);
+  stamp_ = 0;
   uint32_t* p = reinterpret_cast<uint32_t*>(px_.data());
   std::fill(p, p + static_cast<size_t>(w_) * h_, v);
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/render/blend.h"
@@ -15,15 +16,43 @@ class Surface {
  public:
   Surface() = default;
   Surface(int w, int h);  // transparent black
+  // A copy or a move is a new picture as far as stamp() goes.
+  Surface(const Surface& o) : w_(o.w_), h_(o.h_), px_(o.px_) {}
+  Surface(Surface&& o) noexcept : w_(o.w_), h_(o.h_), px_(std::move(o.px_)) { o.forget(); }
+  Surface& operator=(const Surface& o) {
+    w_ = o.w_;
+    h_ = o.h_;
+    px_ = o.px_;
+    stamp_ = 0;
+    return *this;
+  }
+  Surface& operator=(Surface&& o) noexcept {
+    w_ = o.w_;
+    h_ = o.h_;
+    px_ = std::move(o.px_);
+    stamp_ = 0;
+    o.forget();
+    return *this;
+  }
 
   int width() const { return w_; }
   int height() const { return h_; }
   bool empty() const { return w_ == 0 || h_ == 0; }
-  uint8_t* data() { return px_.data(); }
+  uint8_t* data() {
+    stamp_ = 0;
+    return px_.data();
+  }
   const uint8_t* data() const { return px_.data(); }
-  uint8_t* row(int y) { return px_.data() + static_cast<size_t>(y) * w_ * 4; }
+  uint8_t* row(int y) {
+    stamp_ = 0;
+    return px_.data() + static_cast<size_t>(y) * w_ * 4;
+  }
   const uint8_t* row(int y) const { return px_.data() + static_cast<size_t>(y) * w_ * 4; }
   size_t byte_size() const { return px_.size(); }
+  // A number that names these pixels: it stays the same while nothing can have written to
+  // them (no writable access since it was taken) and is never given to other pixels. Lets a
+  // drawer know that a picture it drew before is still the same picture.
+  uint64_t stamp() const;
 
   Rgba at(int x, int y) const;  // transparent black outside
   void set(int x, int y, Rgba c);  // ignored outside
@@ -39,6 +68,13 @@ class Surface {
   int w_ = 0;
   int h_ = 0;
   std::vector<uint8_t> px_;
+  mutable uint64_t stamp_ = 0;  // 0: not taken since the last writable access
+
+  void forget() {
+    w_ = h_ = 0;
+    px_.clear();
+    stamp_ = 0;
+  }
 };
 
 }  // namespace dp
