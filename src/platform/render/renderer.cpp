@@ -186,6 +186,13 @@ void Renderer::set_fast_paths(bool on) {
   mark_screen_written();
 }
 
+namespace {
+
+// Bits lo..hi of a word (lo <= hi < 64).
+uint64_t bit_range(int lo, int hi) { return (~uint64_t{0} >> (63 - (hi - lo))) << lo; }
+
+}  // namespace
+
 void Renderer::mark_written(const Surface* s, int x0, int y0, int x1, int y1) const {
   if (s != &screen_) return;
   x0 = std::max(x0, 0);
@@ -193,19 +200,13 @@ void Renderer::mark_written(const Surface* s, int x0, int y0, int x1, int y1) co
   x1 = std::min(x1, screen_.width());
   y1 = std::min(y1, static_cast<int>(written_.size()));
   if (x0 >= x1) return;
-  for (int y = y0; y < y1; ++y) {
-    RowSpan& w = written_[static_cast<size_t>(y)];
-    if (w.x0 >= w.x1) {
-      w = {x0, x1};
-    } else {
-      w.x0 = std::min(w.x0, x0);
-      w.x1 = std::max(w.x1, x1);
-    }
-  }
+  const int cb = column_block();
+  const uint64_t bits = bit_range(x0 / cb, (x1 - 1) / cb);
+  for (int y = y0; y < y1; ++y) written_[static_cast<size_t>(y)] |= bits;
 }
 
 void Renderer::mark_screen_written() const {
-  written_.assign(static_cast<size_t>(screen_.height()), RowSpan{0, screen_.width()});
+  written_.assign(static_cast<size_t>(screen_.height()), ~uint64_t{0});
 }
 
 // Lays an opaque picture 1:1 with normal blending, untinted, on the screen; only the pixels
@@ -224,19 +225,39 @@ bool Renderer::lay_backdrop(const Surface& img, int X0, int Y0, const ClipRect& 
   const bool again = backdrop_.stamp == stamp && backdrop_.X0 == X0 && backdrop_.Y0 == Y0 &&
                      backdrop_.rect.x0 == rect.x0 && backdrop_.rect.y0 == rect.y0 &&
                      backdrop_.rect.x1 == rect.x1 && backdrop_.rect.y1 == rect.y1;
+  const int cb = column_block(), w = screen_.width();
+  // The blocks wholly inside the picture: laid now, they are the picture's again.
+  const int first_inside = (rect.x0 + cb - 1) / cb;
+  const int last_inside = rect.x1 == w ? kColumnBlocks - 1 : rect.x1 / cb - 1;
+  const uint64_t inside = first_inside <= last_inside ? bit_range(first_inside, last_inside) : 0;
   const RowBlender blend(blend_, fast_);
   for (int y = rect.y0; y < rect.y1; ++y) {
-    RowSpan& w = written_[static_cast<size_t>(y)];
-    const int a = again ? std::max(w.x0, rect.x0) : rect.x0;
-    const int b = again ? std::min(w.x1, rect.x1) : rect.x1;
-    if (a < b) blend(img.row(y - Y0) + 4 * (a - X0), screen_.row(y) + 4 * a, b - a, tint);
-    // Columns written outside the picture stay counted (the span is kept whole).
-    if (w.x0 >= rect.x0 && w.x1 <= rect.x1) w = {};
+    uint64_t& bits = written_[static_cast<size_t>(y)];
+    const uint8_t* src = img.row(y - Y0);
+    uint8_t* dst = screen_.row(y);
+    auto lay = [&](int xa, int xb) {
+      xa = std::max(xa, rect.x0);
+      xb = std::min(xb, rect.x1);
+      if (xa < xb) blend(src + 4 * (xa - X0), dst + 4 * xa, xb - xa, tint);
+    };
+    if (!again) {
+      lay(rect.x0, rect.x1);
+    } else {
+      // Runs of written blocks.
+      uint64_t left = bits;
+      while (left) {
+        const int lo = __builtin_ctzll(left);
+        const uint64_t from_lo = left >> lo;
+        const int len = ~from_lo == 0 ? 64 - lo : __builtin_ctzll(~from_lo);
+        lay(lo * cb, (lo + len) * cb);
+        left = len + lo >= 64 ? 0 : left & ~bit_range(lo, lo + len - 1);
+      }
+    }
+    bits &= ~inside;
   }
   backdrop_ = {stamp, X0, Y0, rect};
   return true;
 }
-
 
 // Rectangles of one colour. Large ones wait in `pending_`: an identical fill right after
 // (same surface, pixels, colour and blend) only counts up, and the run of n fills is done at

@@ -19,7 +19,9 @@
 // handing out the surface; code that keeps such a pointer across later drawing calls flush()
 // before reading through it.
 #pragma once
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -195,16 +197,15 @@ class Renderer {
 
   // The backdrop: an opaque picture laid 1:1 on the screen with normal blending leaves its own
   // pixels there whatever was below. Laid again at the same place, from the same unchanged
-  // picture, only the pixels drawn over since need laying again; `written_` holds, per screen
-  // row, the span of columns written since the backdrop was last laid (x0 >= x1: none).
+  // picture, only the pixels drawn over since need laying again. `written_` holds, per screen
+  // row, a bit for each of 64 blocks of columns written since the backdrop was last laid.
   struct Backdrop {
     uint64_t stamp = 0;  // the picture's stamp; 0: no backdrop
     int X0 = 0, Y0 = 0;  // its top-left corner on the screen
     ClipRect rect;       // the pixels it covered
   };
-  struct RowSpan {
-    int x0 = 0, x1 = 0;
-  };
+  static constexpr int kColumnBlocks = 64;
+  int column_block() const { return std::max(1, (screen_.width() + kColumnBlocks - 1) / kColumnBlocks); }
   void mark_written(const Surface* s, int x0, int y0, int x1, int y1) const;
   void mark_screen_written() const;
   bool lay_backdrop(const Surface& img, int X0, int Y0, const ClipRect& rect, SourceTint tint);
@@ -222,7 +223,7 @@ class Renderer {
   mutable FillTableCache fill_tables_;
   Effects effects_;
   Backdrop backdrop_;
-  mutable std::vector<RowSpan> written_;
+  mutable std::vector<uint64_t> written_;
   uint64_t opaque_stamp_ = 0;  // the last picture found opaque throughout
 };
 
