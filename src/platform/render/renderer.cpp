@@ -230,7 +230,7 @@ bool Renderer::lay_backdrop(const Surface& img, int X0, int Y0, const ClipRect& 
   const int first_inside = (rect.x0 + cb - 1) / cb;
   const int last_inside = rect.x1 == w ? kColumnBlocks - 1 : rect.x1 / cb - 1;
   const uint64_t inside = first_inside <= last_inside ? bit_range(first_inside, last_inside) : 0;
-  const RowBlender blend(blend_, fast_);
+  // Normal blending of an opaque, untinted source gives the source itself.
   for (int y = rect.y0; y < rect.y1; ++y) {
     uint64_t& bits = written_[static_cast<size_t>(y)];
     const uint8_t* src = img.row(y - Y0);
@@ -238,7 +238,7 @@ bool Renderer::lay_backdrop(const Surface& img, int X0, int Y0, const ClipRect& 
     auto lay = [&](int xa, int xb) {
       xa = std::max(xa, rect.x0);
       xb = std::min(xb, rect.x1);
-      if (xa < xb) blend(src + 4 * (xa - X0), dst + 4 * xa, xb - xa, tint);
+      if (xa < xb) std::memcpy(dst + 4 * xa, src + 4 * (xa - X0), 4 * static_cast<size_t>(xb - xa));
     };
     if (!again) {
       lay(rect.x0, rect.x1);
