@@ -19,7 +19,7 @@ Surface opaque_picture(int w, int h, uint32_t seed) {
 }
 
 // What happens between two frames, to the backdrop or to the renderer.
-enum class Change { None, RepaintBackdrop, MoveBackdrop, FadeOnePixel, ScreenWrittenDirectly, SecondView, FastOff };
+enum class Change { None, RepaintBackdrop, RepaintStrip, MoveBackdrop, FadeOnePixel, ScreenWrittenDirectly, SecondView, FastOff };
 
 struct Case {
   const char* name;
@@ -34,6 +34,7 @@ std::vector<Surface> play(bool fast, const std::vector<Change>& changes) {
   r.set_fast_paths(fast);
   Surface backdrop = opaque_picture(320, 200, 11);
   const Surface small = test::random_surface(40, 30, 3);
+  Surface strip = test::random_surface(300, 40, 8);  // translucent, laid over the backdrop
   const Sprite& blob = test::blob_sprite();
   liquid_frame::Canvases canvases{320, 200};
   float bx = 0;
@@ -43,6 +44,7 @@ std::vector<Surface> play(bool fast, const std::vector<Change>& changes) {
     switch (changes[f]) {
       case Change::None: break;
       case Change::RepaintBackdrop: backdrop.set(5 + k, 7, Rgba{1, 2, 3, 255}); break;
+      case Change::RepaintStrip: strip.set(5 + k, 3, Rgba{1, 2, 3, 90}); break;
       case Change::MoveBackdrop: bx += 1; break;
       case Change::FadeOnePixel: backdrop.set(100, 100, Rgba{200, 10, 10, 128}); break;
       case Change::ScreenWrittenDirectly: r.screen().set(300, 190, Rgba{9, 9, 9, 255}); break;
@@ -52,6 +54,8 @@ std::vector<Surface> play(bool fast, const std::vector<Change>& changes) {
     r.reset_target();
     r.set_blend(BlendMode::normal());
     r.draw_surface(backdrop, bx, 0);
+    if (f % 3 == 1) r.fill_rect(100, 150, 140, 170, colors::red, 0.5f);  // under the strip, some frames
+    r.draw_surface(strip, 10, 150);
     r.fill_rect(10.f + 7 * k, 20, 60.f + 7 * k, 70, Rgb{200, 40, 40}, 0.5f);
     for (int i = 0; i < 3; ++i) r.fill_rect(0, 150, 320, 200, Rgb{20, 20, 20}, 0.3f);  // merged
     r.outline_rect(200, 10.f + 3 * k, 260, 50.f + 3 * k, colors::white, 0.8f);
@@ -76,6 +80,7 @@ TEST(Backdrop, EveryFrameMatchesTheWholeBackdropPath) {
   using C = Change;
   const Case cases[] = {
       {"still", {C::None, C::None, C::None, C::None, C::None}},
+      {"strip repainted", {C::None, C::None, C::RepaintStrip, C::None, C::None, C::RepaintStrip, C::None}},
       {"backdrop repainted", {C::None, C::None, C::RepaintBackdrop, C::None, C::RepaintBackdrop}},
       {"backdrop moved", {C::None, C::None, C::MoveBackdrop, C::None}},
       {"backdrop no longer opaque", {C::None, C::None, C::FadeOnePixel, C::None}},

@@ -34,6 +34,7 @@ void Renderer::resize_screen(int w, int h) {
   flush();
   screen_ = Surface(w, h);
   backdrop_ = {};
+  overlays_.clear();
   mark_screen_written();
   view_ = ViewTransform::identity(screen_.width(), screen_.height());
 }
@@ -256,6 +257,69 @@ bool Renderer::lay_backdrop(const Surface& img, int X0, int Y0, const ClipRect& 
     bits &= ~inside;
   }
   backdrop_ = {stamp, X0, Y0, rect};
+  return true;
+}
+
+bool Renderer::lay_over_backdrop(const Surface& img, int X0, int Y0, const ClipRect& rect, SourceTint tint) {
+  const Backdrop& b = backdrop_;
+  if (!fast_ || b.stamp == 0 || &img == &screen_ || rect.x0 < b.rect.x0 || rect.y0 < b.rect.y0 ||
+      rect.x1 > b.rect.x1 || rect.y1 > b.rect.y1)
+    return false;
+  const int cb = column_block();
+  const uint64_t touched = bit_range(rect.x0 / cb, (rect.x1 - 1) / cb);
+  auto same_rect = [](const ClipRect& p, const ClipRect& q) {
+    return p.x0 == q.x0 && p.y0 == q.y0 && p.x1 == q.x1 && p.y1 == q.y1;
+  };
+  const uint64_t stamp = img.stamp();
+  Overlay* kept = nullptr;
+  for (Overlay& o : overlays_) {
+    if (o.stamp == stamp && o.X0 == X0 && o.Y0 == Y0 && same_rect(o.rect, rect) && o.tint.r == tint.r &&
+        o.tint.g == tint.g && o.tint.b == tint.b && o.tint.a == tint.a && o.mode == blend_ &&
+        o.under.stamp == b.stamp && o.under.X0 == b.X0 && o.under.Y0 == b.Y0 && same_rect(o.under.rect, b.rect)) {
+      kept = &o;
+      break;
+    }
+  }
+  const RowBlender blend(blend_, fast_);
+  const int n = rect.x1 - rect.x0;
+  const size_t bytes = 4 * static_cast<size_t>(n);
+  auto keep = [&](Overlay o) {
+    if (overlays_.size() < kMaxOverlays) {
+      overlays_.push_back(std::move(o));
+      return &overlays_.back();
+    }
+    Overlay& oldest = *std::min_element(overlays_.begin(), overlays_.end(),
+                                        [](const Overlay& p, const Overlay& q) { return p.last_used < q.last_used; });
+    oldest = std::move(o);
+    return &oldest;
+  };
+  if (!kept) {
+    // Seen once: remembered, but the pixels are kept only when it comes again (canvases and
+    // other pictures drawn anew every frame never do).
+    keep(Overlay{b, stamp, X0, Y0, rect, tint, blend_, Surface(), {}, ++overlay_uses_});
+    return false;
+  }
+  kept->last_used = ++overlay_uses_;
+  if (kept->pixels.empty()) {
+    kept->pixels = Surface(n, rect.y1 - rect.y0);
+    kept->row_kept.assign(static_cast<size_t>(rect.y1 - rect.y0), false);
+  }
+  // Each row is kept the first time it is laid over the backdrop alone.
+  for (int y = rect.y0; y < rect.y1; ++y) {
+    uint8_t* dst = screen_.row(y) + 4 * rect.x0;
+    const size_t k = static_cast<size_t>(y - rect.y0);
+    const bool over_backdrop = (written_[static_cast<size_t>(y)] & touched) == 0;
+    if (over_backdrop && kept->row_kept[k]) {
+      std::memcpy(dst, kept->pixels.row(static_cast<int>(k)), bytes);
+      continue;
+    }
+    blend(img.row(y - Y0) + 4 * (rect.x0 - X0), dst, n, tint);
+    if (over_backdrop) {
+      std::memcpy(kept->pixels.row(static_cast<int>(k)), dst, bytes);
+      kept->row_kept[k] = true;
+    }
+  }
+  mark_written(&screen_, rect.x0, rect.y0, rect.x1, rect.y1);
   return true;
 }
 

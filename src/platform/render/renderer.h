@@ -206,6 +206,22 @@ class Renderer {
   };
   static constexpr int kColumnBlocks = 64;
   int column_block() const { return std::max(1, (screen_.width() + kColumnBlocks - 1) / kColumnBlocks); }
+  // A picture laid 1:1 over the untouched backdrop gives the same pixels each time it is laid
+  // there again: kept, they are copied instead of blended, row by row where the backdrop below
+  // is still untouched.
+  struct Overlay {
+    Backdrop under;
+    uint64_t stamp = 0;
+    int X0 = 0, Y0 = 0;
+    ClipRect rect;
+    SourceTint tint;
+    BlendMode mode;
+    Surface pixels;               // the rectangle as it came out
+    std::vector<bool> row_kept;   // rows of `pixels` filled in
+    uint64_t last_used = 0;
+  };
+  static constexpr size_t kMaxOverlays = 256;
+  bool lay_over_backdrop(const Surface& img, int X0, int Y0, const ClipRect& rect, SourceTint tint);
   void mark_written(const Surface* s, int x0, int y0, int x1, int y1) const;
   void mark_screen_written() const;
   bool lay_backdrop(const Surface& img, int X0, int Y0, const ClipRect& rect, SourceTint tint);
@@ -225,6 +241,8 @@ class Renderer {
   Backdrop backdrop_;
   mutable std::vector<uint64_t> written_;
   uint64_t opaque_stamp_ = 0;  // the last picture found opaque throughout
+  std::vector<Overlay> overlays_;
+  uint64_t overlay_uses_ = 0;
 };
 
 }  // namespace dp

@@ -71,7 +71,9 @@ void Renderer::draw_image(const Surface& img_in, float ox, float oy, float x, fl
     const int xa = std::max(X0, t.clip.x0), xb = std::min(X0 + w, t.clip.x1);
     const int ya = std::max(Y0, t.clip.y0), yb = std::min(Y0 + h, t.clip.y1);
     if (xa >= xb || ya >= yb) return;
-    if (&dst == &screen_ && lay_backdrop(*img, X0, Y0, ClipRect{xa, ya, xb, yb}, tint)) return;
+    if (&dst == &screen_ && (lay_backdrop(*img, X0, Y0, ClipRect{xa, ya, xb, yb}, tint) ||
+                             lay_over_backdrop(*img, X0, Y0, ClipRect{xa, ya, xb, yb}, tint)))
+      return;
     mark_written(&dst, xa, ya, xb, yb);
     const RowBlender blend(blend_, fast_);
     for (int yy = ya; yy < yb; ++yy) blend(img->row(yy - Y0) + 4 * (xa - X0), dst.row(yy) + 4 * xa, xb - xa, tint);
