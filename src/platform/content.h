@@ -61,6 +61,9 @@ struct Path {
   Vec2 at_distance(float d) const;  // clamped to the path's ends
 };
 
+// Reads one path asset; false with "file:line: what is wrong".
+bool load_path(const std::string& file, Path* out, std::string* error);
+
 class Content {
  public:
   // Reads rooms.json, every layout it names, and every path in paths/. False on an error.
