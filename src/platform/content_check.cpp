@@ -27,8 +27,12 @@ std::vector<ContentFault> check_content(const Content& content, const KindRegist
     RoomReview review(room, content, kinds, faults);
     bool kinds_known = true;
     for (const InstanceDef& def : room.instances) {
-      if (kinds.find(def.kind)) continue;
-      review.fault(def.line, "unknown kind \"" + def.kind + "\"");
+      const Kind* k = kinds.find(def.kind);
+      if (k && (k->declared || !k->game_kind)) continue;
+      // A kind of the game's folders takes its picture and body from a kind file: without
+      // one it would play as an invisible, bodiless thing.
+      review.fault(def.line, k ? "kind \"" + def.kind + "\" is declared in no kind file"
+                               : "unknown kind \"" + def.kind + "\"");
       kinds_known = false;
     }
     for (const auto& [key, value] : room.facts.items()) {

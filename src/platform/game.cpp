@@ -59,7 +59,8 @@ Game::Game(GameOptions options, const std::vector<Registrar>& registrars)
 
   for (const auto& k : kinds_.all()) {
     if (!k->sprite.empty() && !sprites_->find(k->sprite)) {
-      error_ = "kind \"" + k->name + "\" uses the unknown picture \"" + k->sprite + "\"";
+      error_ = content_error(k->file, k->sprite_line,
+                             "kind \"" + k->name + "\" uses the unknown picture \"" + k->sprite + "\"");
       return;
     }
   }
