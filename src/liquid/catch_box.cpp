@@ -1,5 +1,6 @@
 #include "liquid/catch_box.h"
 
+#include "platform/content_names.h"
 #include "platform/game.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/sprite.h"
@@ -8,6 +9,8 @@
 namespace dp {
 
 namespace {
+
+DP_PICTURE_NAME(kBoxPartsPicture, "spr_wooden_box_parts");
 
 constexpr float kSideWallRotation = 90;  // physics rotation, clockwise
 constexpr Vec2 kUp{0, -10};
@@ -80,7 +83,7 @@ void CatchBoxWall::on_end_step() { run_blow_check(*this, lists); }
 void LargeBox::on_create() {
   const Vec2 size = sprite_size(*this);
   const float w = size.x, h = size.y;
-  const Sprite* part = game().sprites().find("spr_wooden_box_parts");
+  const Sprite* part = game().sprites().find(kBoxPartsPicture);
   const float w1 = part ? static_cast<float>(part->width) : 0.f;
   Entity* left = create_side_wall(game(), kLargeBoxWallKind, {x() - w / 2 - h / 2 + 10, y() - w1 / 2 + h / 2});
   Entity* right = create_side_wall(game(), kLargeBoxWallKind, {x() + w / 2 + h / 2 - 10, y() - w1 / 2 + h / 2});

@@ -299,6 +299,7 @@ bool Content::load_room(const std::string& file, const std::string& expected_nam
     if (!doc["background"].is_string())
       return fail(line_of_key("background"), "\"background\" names a picture, found " + shown_value(doc["background"]));
     room.background = doc["background"].get<std::string>();
+    room.background_line = line_of_key("background");
   }
   if (doc.contains("background_colour")) {
     const auto& c = doc["background_colour"];

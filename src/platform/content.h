@@ -39,6 +39,7 @@ struct RoomLayout {
   int height = 768;
   int fps = 60;
   std::string background;  // sprite drawn stretched over the room first; empty for none
+  int background_line = 1;
   Rgb background_colour{24, 28, 40};
   std::array<Viewport, 2> views{};
   std::vector<InstanceDef> instances;

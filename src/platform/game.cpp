@@ -12,6 +12,7 @@
 
 #include "platform/audio.h"
 #include "platform/content_check.h"
+#include "platform/content_names.h"
 #include "platform/particles/particle_system.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/font.h"
@@ -44,6 +45,10 @@ std::vector<std::string> kind_files(const std::string& dir) {
 
 Game::Game(GameOptions options, const std::vector<Registrar>& registrars)
     : options_(std::move(options)) {
+  const auto add_fault = [this](const std::string& fault) {
+    if (!error_.empty()) error_ += '\n';
+    error_ += fault;
+  };
   if (!content_.load(options_.content_dir, &error_)) return;
   for (const Registrar& r : registrars) r(kinds_);
   for (const std::string& f : kind_files(options_.content_dir))
@@ -57,6 +62,14 @@ Game::Game(GameOptions options, const std::vector<Registrar>& registrars)
   fonts_ = std::make_unique<FontBank>();
   if (!fonts_->load(options_.content_dir, &error_)) return;
 
+  // What the code names must be there: pictures, fonts, sounds.
+  for (const ContentNameRecord* r : ContentNameRecord::all(ContentNameRecord::Type::Picture))
+    if (!sprites_->find(r->name)) add_fault(content_error(r->file, r->line, std::string("picture \"") + r->name + "\" is named here and no sprite file defines it"));
+  for (const ContentNameRecord* r : ContentNameRecord::all(ContentNameRecord::Type::Font))
+    if (!fonts_->find(r->name)) add_fault(content_error(r->file, r->line, std::string("font \"") + r->name + "\" is named here and fonts/fonts.json does not define it"));
+  for (const std::string& f : sound_faults(options_.content_dir, ContentNameRecord::all(ContentNameRecord::Type::Sound)))
+    add_fault(f);
+  if (!error_.empty()) return;
   for (const auto& k : kinds_.all()) {
     if (!k->sprite.empty() && !sprites_->find(k->sprite)) {
       error_ = content_error(k->file, k->sprite_line,
@@ -69,6 +82,10 @@ Game::Game(GameOptions options, const std::vector<Registrar>& registrars)
     if (!content_.load_extra_room(options_.extra_room_file, &name, &error_)) return;
     if (options_.start_room.empty()) options_.start_room = name;
   }
+  for (const auto& [name, room] : content_.layouts())
+    if (!room.background.empty() && !sprites_->find(room.background))
+      add_fault(content_error(room.file, room.background_line, "the background \"" + room.background + "\" is no picture"));
+  if (!error_.empty()) return;
   // Every room against what the game's folders need of it, every kind a layout or the code
   // names: the game does not start on content with faults, and says what they all are.
   const std::vector<ContentFault> faults = check_content(content_, kinds_);

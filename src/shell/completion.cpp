@@ -12,6 +12,7 @@
 #include "platform/game.h"
 #include "platform/render/renderer.h"
 #include "shell/room_order.h"
+#include "shell/shell_content.h"
 
 namespace dp {
 
@@ -42,7 +43,7 @@ void CompletionMonitor::on_rules() {
   source->count_frame(g.frame());
   if (source->catch_count() >= kCompletionCount) level_completed = 1;
   if (level_completed == 1 && g.count(kNextRoomArrowKind) == 0) {
-    if (g.globals().sound_on == 1) g.audio().play("sound_level_end");
+    if (g.globals().sound_on == 1) g.audio().play(kLevelEndSound);
     g.create(kNextRoomArrowKind, kArrowAt.x, kArrowAt.y);
   }
 }
@@ -55,15 +56,15 @@ void CompletionMonitor::on_draw(int view) {
   const LiquidCount* source = water ? water : geyser;
   if (!source) return;
   Renderer& r = g.render();
-  r.draw_number(g.font("big_num"), kCountAt.x, kCountAt.y, source->catch_count(), colors::white);
+  r.draw_number(g.font(kBigNumbers), kCountAt.x, kCountAt.y, source->catch_count(), colors::white);
   if (level_completed == 1) {
     const Vec2 at = water ? kCompletedWithBasinAt : kCompletedWithGeyserAt;
-    r.draw_text(g.font("big_num"), at.x, at.y, "LEVEL COMPLETED !!", kRed);
+    r.draw_text(g.font(kBigNumbers), at.x, at.y, "LEVEL COMPLETED !!", kRed);
     return;
   }
   // The drops come from the emitter where there is one, else from the basin.
   const LiquidCount* drops = geyser ? geyser : water;
-  const Font* small = g.font("smal_num");
+  const Font* small = g.font(kSmallNumbers);
   r.draw_text(small, kDropsAt.x, kDropsAt.y, "Drops = " + std::to_string(drops->released_count()), colors::white);
   r.draw_text(small, kPointsAt.x, kPointsAt.y,
               "Points = " + std::to_string(g.state<DrawnLine>().point_count()) + "/199", colors::white);
@@ -75,7 +76,7 @@ void CompletionMonitor::report_state(nlohmann::json& state) const { state["level
 void NextRoomArrow::on_press(MouseButton b) {
   if (b != MouseButton::Left) return;
   Game& g = game();
-  if (g.globals().sound_on == 1) g.audio().play("sound_bip");
+  if (g.globals().sound_on == 1) g.audio().play(kClickSound);
   if (g.room_name() == kClosingRoom) return;
   g.goto_next_room();
   Globals& globals = g.globals();
@@ -92,7 +93,7 @@ void FirstLevelArrow::on_press(MouseButton b) {
 void Congratulation::on_draw(int /*view*/) {
   Game& g = game();
   g.render().set_blend(BlendMode::normal());
-  g.render().draw_text(g.font("big_num"), kCongratulationAt.x, kCongratulationAt.y, "CONGRATULATION !!", kRed, 1.f);
+  g.render().draw_text(g.font(kBigNumbers), kCongratulationAt.x, kCongratulationAt.y, "CONGRATULATION !!", kRed, 1.f);
 }
 
 }  // namespace dp

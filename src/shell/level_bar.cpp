@@ -1,5 +1,6 @@
 #include "shell/level_bar.h"
 
+#include "platform/content_names.h"
 #include "platform/audio.h"
 #include "platform/game.h"
 #include "platform/render/renderer.h"
@@ -7,11 +8,13 @@
 #include "platform/render/sprite_bank.h"
 #include "shell/hints.h"
 #include "shell/room_order.h"
+#include "shell/shell_content.h"
 
 namespace dp {
 
 namespace {
-constexpr const char* kMusic = "sound_bkg_music";
+DP_SOUND_NAME(kMusic, "sound_bkg_music");
+DP_PICTURE_NAME(kBarStrip, "spr_bar_bg");
 }  // namespace
 
 void ReplayButton::on_create() {
@@ -50,7 +53,7 @@ void ReplayButton::on_key(int key) {
 
 // The bar's backdrop goes under the buttons, which the bar creates after itself.
 void ReplayButton::on_draw(int) {
-  const Sprite* strip = game().sprites().find("spr_bar_bg");
+  const Sprite* strip = game().sprites().find(kBarStrip);
   if (strip) {
     const Viewport& v = game().view(0);
     game().render().draw_sprite_stretched(*strip, 0, v.view_x, v.view_y + v.view_h - 100, v.view_w,
@@ -101,7 +104,7 @@ void HomeButton::on_press(MouseButton) {
 
 void LevelNumber::on_draw(int view) {
   if (view != 0) return;
-  game().render().draw_text(game().font("big_num"), 30, 25,
+  game().render().draw_text(game().font(kBigNumbers), 30, 25,
                             std::to_string(game().room_index()), colors::orange, 1.f);
 }
 
