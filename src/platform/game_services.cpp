@@ -61,7 +61,8 @@ std::string Game::state_json() const {
   s["sounds"] = audio_->requests();
   s["messages"] = messages_;
   s["exit"] = ended_ ? "ended" : "running";
-  return s.dump();
+  // Names come from file names too, which need not be UTF-8: such bytes are replaced.
+  return s.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 }  // namespace dp
