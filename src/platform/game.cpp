@@ -30,11 +30,12 @@ namespace {
 // Every kind file: content/kinds.json and content/kinds/*.json, in name order.
 std::vector<std::string> kind_files(const std::string& dir) {
   std::vector<std::string> files;
-  if (fs::exists(dir + "/kinds.json")) files.push_back(dir + "/kinds.json");
-  if (fs::is_directory(dir + "/kinds")) {
+  std::error_code ec;
+  if (fs::exists(dir + "/kinds.json", ec)) files.push_back(dir + "/kinds.json");
+  if (fs::is_directory(dir + "/kinds", ec)) {
     std::vector<std::string> more;
-    for (const auto& e : fs::directory_iterator(dir + "/kinds"))
-      if (e.path().extension() == ".json") more.push_back(e.path().string());
+    for (fs::directory_iterator it(dir + "/kinds", ec), end; !ec && it != end; it.increment(ec))
+      if (it->path().extension() == ".json") more.push_back(it->path().string());
     std::sort(more.begin(), more.end());
     files.insert(files.end(), more.begin(), more.end());
   }
@@ -361,6 +362,7 @@ void Game::draw_views() {
     renderer_->draw_effects();
   }
   current_view_ = 0;
+  draw_notice();
   renderer_->reset_target();
 }
 

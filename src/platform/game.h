@@ -146,8 +146,13 @@ class Game {
   // Full path of a file in the private storage.
   std::string data_path(std::string_view file_name) const;
   // The progress file: read with a fallback, write atomically. Opened and closed each time.
+  // A write that fails keeps the old file, shows the player a notice, and is tried again
+  // with the next write.
   int read_progress(int fallback) const;
   bool write_progress(int value) const;
+  // A short notice drawn over the game for a few seconds; nothing waits on it.
+  void show_notice(const std::string& text) const;
+  const std::string& notice() const { return notice_; }  // empty once it has gone
   // A modal notice: a real box in a window; headless, printed and dismissed at once.
   void show_message(const std::string& text);
   const std::vector<std::string>& messages() const { return messages_; }
@@ -199,6 +204,10 @@ class Game {
   bool ended_ = false;
   bool in_frame_ = false;
   std::vector<std::string> messages_;
+  mutable std::string notice_;
+  mutable long notice_until_ = 0;  // the frame after which the notice goes
+  void draw_notice();
+  bool store_progress(int value) const;
   FrameProfile profile_;
 };
 

@@ -43,6 +43,13 @@ int Game::read_progress(int fallback) const {
 // Written to a temporary file beside the real one, flushed to the disk, then renamed over
 // it: a crash in the middle leaves either the old file or the new one, never half of one.
 bool Game::write_progress(int value) const {
+  const bool saved = store_progress(value);
+  if (!saved) show_notice("Progress could not be saved");
+  else if (notice_ == "Progress could not be saved") notice_until_ = frame_;  // saved now: it goes
+  return saved;
+}
+
+bool Game::store_progress(int value) const {
   std::error_code ec;
   fs::create_directories(options_.data_dir, ec);
   std::string path = data_path(kProgressFile);
