@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <tuple>
 
 #include <nlohmann/json.hpp>
 
@@ -44,6 +46,15 @@ std::vector<ContentFault> check_content(const Content& content, const KindRegist
       check->second(review, value, room.line_of(key));
     }
     if (!kinds_known) continue;  // what the kinds need is only asked of a room whose kinds exist
+    // Two bodies of one kind in exactly one place is a copy made by mistake; a pile of them
+    // also costs the physics the cube of their number in its first step.
+    std::map<std::tuple<std::string_view, float, float, float, float, float>, int> placed;
+    for (const InstanceDef& def : room.instances) {
+      if (kinds.find(def.kind)->physics.shape == BodyShape::None) continue;
+      const auto [at, fresh] = placed.try_emplace({def.kind, def.x, def.y, def.angle, def.xscale, def.yscale}, def.line);
+      if (!fresh)
+        review.fault(def.line, "this " + def.kind + " lies exactly on the one of line " + std::to_string(at->second));
+    }
     for (const auto& [kind, needs] : kinds.needs())
       for (const InstanceDef* def : review.instances_of(kind)) needs(review, *def);
     for (const RoomRule& rule : kinds.room_rules()) rule(review);
