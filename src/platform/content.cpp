@@ -414,6 +414,11 @@ bool Content::load_extra_room(const std::string& file, std::string* name, std::s
   return load_room(file, *name, error);
 }
 
+void Content::drop_extra_room(std::string_view name) {
+  if (room_index(name) >= 0) return;
+  if (auto it = layouts_.find(name); it != layouts_.end()) layouts_.erase(it);
+}
+
 const nlohmann::json* RoomLayout::fact(std::string_view key) const {
   auto it = facts.find(key);
   return it == facts.end() ? nullptr : &*it;

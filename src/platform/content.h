@@ -71,6 +71,8 @@ class Content {
   bool load(const std::string& dir, std::string* error);
   // Reads one layout file that is not in the room order (--room-file).
   bool load_extra_room(const std::string& file, std::string* name, std::string* error);
+  // Forgets a room outside the order (one refused after loading).
+  void drop_extra_room(std::string_view name);
 
   const std::string& dir() const { return dir_; }
   const std::vector<std::string>& room_order() const { return order_; }

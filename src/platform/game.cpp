@@ -113,6 +113,29 @@ Game::Game(GameOptions options, const std::vector<Registrar>& registrars)
   particles_ = std::make_unique<particles::ParticleSystem>(physics_->world());
 }
 
+bool Game::add_room_file(const std::string& file, std::string* name, std::string* error) {
+  const std::string wanted = std::filesystem::path(file).stem().string();
+  if (wanted == room_name_ || content_.room_index(wanted) >= 0) {
+    *error = content_error(file, 1, "a room named \"" + wanted + "\" is already in the game");
+    return false;
+  }
+  if (!content_.load_extra_room(file, name, error)) return false;
+  const RoomLayout& room = *content_.layout(*name);
+  std::vector<ContentFault> faults;
+  check_room(room, content_, kinds_, faults);
+  if (!room.background.empty() && !sprites_->find(room.background))
+    faults.push_back({room.file, room.background_line, "the background \"" + room.background + "\" is no picture"});
+  std::stable_sort(faults.begin(), faults.end(),
+                   [](const ContentFault& a, const ContentFault& b) { return a.line < b.line; });
+  error->clear();
+  for (const ContentFault& f : faults) {
+    if (!error->empty()) *error += '\n';
+    *error += f.text();
+  }
+  if (!faults.empty()) content_.drop_extra_room(*name);
+  return faults.empty();
+}
+
 Game::~Game() {
   entities_.clear();
   by_kind_.clear();

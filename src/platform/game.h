@@ -56,6 +56,11 @@ class Game {
   bool ok() const { return error_.empty(); }
   const std::string& error() const { return error_; }
 
+  // Reads a room file outside the room order and checks it as loading checks every room;
+  // false with its faults, one "file:line: what" a line, in *error. The room can then be
+  // entered by its name (the file's name). The room being played cannot be replaced.
+  bool add_room_file(const std::string& file, std::string* name, std::string* error);
+
   // Enters the start room (runs its creation handlers).
   void start();
   // Runs one whole frame.

@@ -76,9 +76,9 @@ bool read_sprite(const IndexFile& file, const std::string& name, const nlohmann:
     const std::string file_name = f.get<std::string>();
     const fs::path path = dir / file_name;
     std::error_code ec;
-    if (file_name.empty() || file_name.find('/') != std::string::npos || file_name.size() > 255 ||
-        !fs::is_regular_file(path, ec))
-      return *error = at + "frame file " + shown_name(file_name) + " not found (a file of the sprites folder)", false;
+    // A name too long for the file system is not found either (no exception).
+    if (file_name.empty() || !fs::is_regular_file(path, ec))
+      return *error = at + "frame file " + shown_name(file_name) + " not found", false;
     std::optional<Surface> pic;
     if (ends_with(file_name, ".svg")) {
       if (!has_size) return *error = at + "\"size\" is needed for SVG frames", false;
