@@ -1,4 +1,5 @@
 #include "platform/content_check.h"
+#include "platform/content_values.h"
 
 #include <algorithm>
 #include <cmath>
@@ -86,7 +87,13 @@ bool read_point(const nlohmann::json& j, Vec2* out, std::string* why) {
     *why = "expected a point [x, y], found " + j.dump();
     return false;
   }
-  *out = {j[0].get<float>(), j[1].get<float>()};
+  double x = 0, y = 0;
+  if (!number_within(j[0], -bounds::kCoordinate, bounds::kCoordinate, &x, why) ||
+      !number_within(j[1], -bounds::kCoordinate, bounds::kCoordinate, &y, why)) {
+    *why = "a point [x, y]: " + *why;
+    return false;
+  }
+  *out = {static_cast<float>(x), static_cast<float>(y)};
   return true;
 }
 
