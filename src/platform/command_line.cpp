@@ -44,6 +44,25 @@ std::string default_data_dir() {
   return std::string(home && *home ? home : ".") + "/.local/share/drizzlepot";
 }
 
+namespace {
+
+// An argument as a message shows it: in quotes, on one line, not too long.
+std::string quoted(const std::string& arg) {
+  std::string out = "\"";
+  for (unsigned char c : arg.substr(0, 80)) {
+    if (c < 32 || c == 127) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02x", c);
+      out += hex;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out + (arg.size() > 80 ? "...\"" : "\"");
+}
+
+}  // namespace
+
 bool parse_command_line(const std::vector<std::string>& args, CommandLine* cl, std::string* error) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -74,7 +93,7 @@ bool parse_command_line(const std::vector<std::string>& args, CommandLine* cl, s
       if (!value(&frames)) return false;
       if (!parse_whole(frames, 0, bounds::kFrames, &cl->frames)) {
         *error = "--frames needs a whole number of frames from 0 to " + std::to_string(bounds::kFrames) +
-                 ", got \"" + frames + "\"";
+                 ", got " + quoted(frames);
         return false;
       }
     } else if (a == "--input") {
@@ -94,7 +113,7 @@ bool parse_command_line(const std::vector<std::string>& args, CommandLine* cl, s
     } else if (a == "--help" || a == "-h") {
       cl->help = true;
     } else {
-      *error = "unknown argument \"" + a + "\"";
+      *error = "unknown argument " + quoted(a);
       return false;
     }
   }
@@ -113,7 +132,7 @@ bool parse_command_line(const std::vector<std::string>& args, CommandLine* cl, s
     if (file->empty() || *file == "-") continue;
     struct stat st{};
     if (::lstat(file->c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-      *error = std::string(option) + ": " + *file + " is not a regular file";
+      *error = std::string(option) + ": " + quoted(*file) + " is not a regular file";
       return false;
     }
   }
