@@ -47,7 +47,7 @@ std::string default_data_dir() {
 namespace {
 
 // An argument as a message shows it: in quotes, on one line, not too long.
-std::string quoted(const std::string& arg) {
+std::string shown_arg(const std::string& arg) {
   std::string out = "\"";
   for (unsigned char c : arg.substr(0, 80)) {
     if (c < 32 || c == 127) {
@@ -93,7 +93,7 @@ bool parse_command_line(const std::vector<std::string>& args, CommandLine* cl, s
       if (!value(&frames)) return false;
       if (!parse_whole(frames, 0, bounds::kFrames, &cl->frames)) {
         *error = "--frames needs a whole number of frames from 0 to " + std::to_string(bounds::kFrames) +
-                 ", got " + quoted(frames);
+                 ", got " + shown_arg(frames);
         return false;
       }
     } else if (a == "--input") {
@@ -113,7 +113,7 @@ bool parse_command_line(const std::vector<std::string>& args, CommandLine* cl, s
     } else if (a == "--help" || a == "-h") {
       cl->help = true;
     } else {
-      *error = "unknown argument " + quoted(a);
+      *error = "unknown argument " + shown_arg(a);
       return false;
     }
   }
@@ -132,7 +132,7 @@ bool parse_command_line(const std::vector<std::string>& args, CommandLine* cl, s
     if (file->empty() || *file == "-") continue;
     struct stat st{};
     if (::lstat(file->c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-      *error = std::string(option) + ": " + quoted(*file) + " is not a regular file";
+      *error = std::string(option) + ": " + shown_arg(*file) + " is not a regular file";
       return false;
     }
   }
