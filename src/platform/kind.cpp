@@ -1,5 +1,6 @@
 #include "platform/kind.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <set>
@@ -228,6 +229,8 @@ bool KindRegistry::load(const std::string& path, std::string* error) {
     try {
       Kind& k = get_or_add(name);
       k.declared = true;
+      k.file = path;
+      k.line = line;
       const auto bad = [&](const std::string& what) {
         *error = content_error(path, line, "kind \"" + name + "\": " + what);
         return false;
@@ -250,7 +253,6 @@ bool KindRegistry::load(const std::string& path, std::string* error) {
         if (!j["sprite"].is_string()) return bad("\"sprite\" names a picture, found " + shown_value(j["sprite"]));
         k.sprite = j["sprite"].get<std::string>();
         k.sprite_line = line;
-        k.file = path;
       }
       if (j.contains("depth")) {
         long depth = 0;
@@ -287,7 +289,9 @@ bool KindRegistry::finish(std::string* error) {
   for (auto& [name, parent] : parent_names_) {
     auto it = by_name_.find(parent);
     if (it == by_name_.end()) {
-      *error = "kind \"" + name + "\" names an unknown parent \"" + parent + "\"";
+      const Kind& k = *by_name_[name];
+      *error = content_error(k.file.empty() ? std::string("kinds") : k.file, std::max(1, k.line),
+                             "kind \"" + name + "\" names an unknown parent \"" + parent + "\"");
       return false;
     }
     by_name_[name]->parent = it->second;
@@ -299,7 +303,8 @@ bool KindRegistry::finish(std::string* error) {
     std::set<const Kind*> seen;
     for (const Kind* p = k.get(); p; p = p->parent) {
       if (!seen.insert(p).second) {
-        *error = "kind \"" + k->name + "\" is its own ancestor";
+        *error = content_error(k->file.empty() ? std::string("kinds") : k->file, std::max(1, k->line),
+                               "kind \"" + k->name + "\" is its own ancestor");
         return false;
       }
     }
