@@ -60,16 +60,17 @@ void CatchBox::on_create() {
     i2 = right->id();
     jpr2 = hold_wall_to_box(game(), *this, *right, pos());
   }
-  game().create(kCountingZoneKind, x(), y());
+  if (Entity* z = game().create(kCountingZoneKind, x(), y())) zone = z->id();
 }
 
 void CatchBox::on_end_step() {
   // The zone turns with the box about the box's position; physics rotations count clockwise,
   // picture angles counter-clockwise.
-  const float angle = -physics_rotation();
-  for (Entity* zone : game().all(kCountingZoneKind)) {
-    zone->move_to(pos());
-    zone->set_angle(angle);
+  // Each box moves the zone it made. (Every box moving every zone cost the square of the
+  // number of boxes each frame, and left all the zones on the last box.)
+  if (Entity* z = game().find(zone)) {
+    z->move_to(pos());
+    z->set_angle(-physics_rotation());
   }
   run_blow_check(*this, lists);
 }
