@@ -94,6 +94,8 @@ struct Case {
   std::string place;
 };
 
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 std::vector<std::string> room_file(const std::string& file) {
   return {"--headless", "--frames", "3", "--room-file", file};
 }
