@@ -187,4 +187,13 @@ void Audio::stop_all() {
   }
 }
 
+void Audio::pause_all(bool paused) {
+  if (!device_open_) return;
+  if (paused) {
+    Mix_Pause(-1);
+  } else {
+    Mix_Resume(-1);
+  }
+}
+
 }  // namespace dp

@@ -46,6 +46,9 @@ class Audio {
   void stop(std::string_view name);  // every copy of the sound
   bool is_playing(std::string_view name) const;
   void stop_all();
+  // Holds every sound where it is (the window is hidden or unfocused) and lets it go on. What
+  // plays stays playing for is_playing, so the game decides the same after a pause.
+  void pause_all(bool paused);
 
   // Every play and loop request, in order, by name.
   const std::vector<std::string>& requests() const { return requests_; }

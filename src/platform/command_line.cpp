@@ -6,10 +6,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 
+#include "platform/audio.h"
 #include "platform/content_values.h"
 #include "platform/render/content_json.h"
 #include "platform/render/renderer.h"
@@ -20,29 +22,29 @@ namespace dp {
 std::string usage_text() {
   return "usage: drizzlepot [--room NAME | --room-file FILE] [--data-dir DIR] [--content DIR]\n"
          "                  [--headless --frames N] [--input FILE] [--screenshot FILE]\n"
-         "                  [--state FILE|-] [--list-rooms] [--check-content] [--help]\n"
+         "                  [--state FILE|-] [--list-rooms] [--check-content] [--version] [--help]\n"
          "\n"
          "  --room NAME        start in this room instead of the title\n"
          "  --room-file FILE   start in a room laid out in FILE\n"
          "  --data-dir DIR     private storage (progress, captures); default " +
          default_data_dir() +
          "\n"
-         "  --content DIR      the game's content folder\n"
+         "  --content DIR      the game's content folder; default the one installed with the game\n"
          "  --headless         run without a window or sound device\n"
          "  --frames N         run N frames, then stop (needed with --headless)\n"
          "  --input FILE       scripted input: 'FRAME press|move|release X Y', 'FRAME key S'\n"
          "  --screenshot FILE  save the last frame as PNG\n"
-         "  --state FILE|-     write the game's state as JSON after the last frame\n"
+         "  --state FILE|-     write the game's state as JSON at the end (in a window, also twice a second)\n"
          "  --list-rooms       print the room order and exit\n"
-         "  --check-content    load and check every content file and exit\n";
+         "  --check-content    load and check every content file and exit\n"
+         "  --version          print the game's version and exit\n"
+         "  --help             print this help and exit\n"
+         "\n"
+         "In a window, F11 or Alt+Enter switches fullscreen on and off. Pictures are cached in " +
+         default_cache_dir() + ".\n";
 }
 
-std::string default_data_dir() {
-  const char* xdg = std::getenv("XDG_DATA_HOME");
-  if (xdg && *xdg) return std::string(xdg) + "/drizzlepot";
-  const char* home = std::getenv("HOME");
-  return std::string(home && *home ? home : ".") + "/.local/share/drizzlepot";
-}
+std::string version_text() { return std::string("drizzlepot ") + DRIZZLEPOT_VERSION; }
 
 namespace {
 
@@ -112,6 +114,8 @@ bool parse_command_line(const std::vector<std::string>& args, CommandLine* cl, s
       cl->check_content = true;
     } else if (a == "--help" || a == "-h") {
       cl->help = true;
+    } else if (a == "--version") {
+      cl->version = true;
     } else {
       *error = "unknown argument " + shown_arg(a);
       return false;
@@ -142,7 +146,8 @@ bool parse_command_line(const std::vector<std::string>& args, CommandLine* cl, s
 namespace {
 
 // The state report goes to a file through a temporary one beside it, so a failed write
-// leaves no half report; "-" is standard output. False when any part cannot be written.
+// leaves no half report and a script reading the file while the game runs never sees half;
+// "-" is standard output. False when any part cannot be written.
 bool write_state(const std::string& path, const std::string& text) {
   if (path == "-") {
     const bool ok = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
@@ -175,6 +180,10 @@ int run_game(const std::vector<std::string>& args, const std::vector<Game::Regis
     std::fputs(usage_text().c_str(), stdout);
     return 0;
   }
+  if (cl.version) {
+    std::printf("%s\n", version_text().c_str());
+    return 0;
+  }
   std::vector<ScriptedEvent> script;
   if (!cl.input_file.empty()) {
     std::string text;
@@ -183,8 +192,14 @@ int run_game(const std::vector<std::string>& args, const std::vector<Game::Regis
   }
 
   GameOptions options;
-  options.content_dir = cl.content_dir.empty() ? DRIZZLEPOT_CONTENT_DIR : cl.content_dir;
+  options.content_dir = cl.content_dir;
+  if (options.content_dir.empty()) {
+    options.content_dir = find_content_dir(executable_dir(), &error);
+    if (options.content_dir.empty()) return fail(error);
+  }
   options.data_dir = cl.data_dir.empty() ? default_data_dir() : cl.data_dir;
+  // The content check rasterises every picture itself rather than trust an earlier start.
+  if (!cl.check_content) options.cache_dir = default_cache_dir();
   options.headless = cl.headless || cl.check_content || cl.list_rooms;
   options.start_room = cl.room;
   options.extra_room_file = cl.room_file;
@@ -215,10 +230,19 @@ int run_game(const std::vector<std::string>& args, const std::vector<Game::Regis
     }
 
     Window window;
-    if (!options.headless && !window.open("Drizzlepot", 1280, 768, &error)) {
+    const bool windowed = !options.headless;
+    if (windowed && !window.open("Drizzlepot", read_window_placement(game), &error)) {
       SDL_Quit();
       return fail(error);
     }
+    // In a window the state file is also kept up to date as the game runs, paused or not.
+    const bool live_state = windowed && !cl.state_file.empty() && cl.state_file != "-";
+    Uint64 next_state = 0;
+    auto refresh_state = [&] {
+      if (!live_state || SDL_GetTicks64() < next_state) return;
+      next_state = SDL_GetTicks64() + 500;
+      write_state(cl.state_file, game.state_json() + "\n");
+    };
     game.start();
     size_t next_event = 0;
     Uint64 next_tick = SDL_GetTicks64();
@@ -226,11 +250,24 @@ int run_game(const std::vector<std::string>& args, const std::vector<Game::Regis
       long frame = game.frame() + 1;
       while (next_event < script.size() && script[next_event].frame <= frame)
         game.input().queue(script[next_event++].event);
-      if (!options.headless) window.poll(game);
+      if (windowed) {
+        window.poll(game);
+        if (!window.active()) {
+          // Minimised or unfocused: nothing moves and nothing is heard until the player is back.
+          game.audio().pause_all(true);
+          while (!window.active() && !game.ended()) {
+            refresh_state();
+            window.wait(game, 100);
+          }
+          game.audio().pause_all(false);
+          next_tick = SDL_GetTicks64();
+        }
+      }
       if (game.ended()) break;
       game.run_frame();
-      if (!options.headless) {
+      if (windowed) {
         window.present(game.render().screen());
+        refresh_state();
         // Pace to the room's rate; the game itself never reads the clock.
         next_tick += 1000 / static_cast<Uint64>(game.room().fps);
         Uint64 now = SDL_GetTicks64();
@@ -238,6 +275,7 @@ int run_game(const std::vector<std::string>& args, const std::vector<Game::Regis
         else next_tick = now;
       }
     }
+    if (windowed) write_window_placement(game, window.placement());
     if (!cl.screenshot_file.empty() && !game.save_screen(cl.screenshot_file))
       code = fail(cl.screenshot_file + ": cannot be written");
     if (!cl.state_file.empty() && !write_state(cl.state_file, game.state_json() + "\n"))

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/game.h"
+#include "platform/install_paths.h"
 
 namespace dp {
 
@@ -21,12 +22,14 @@ struct CommandLine {
   bool list_rooms = false;
   bool check_content = false;
   bool help = false;
+  bool version = false;
 };
 
 // False with a message on a bad argument.
 bool parse_command_line(const std::vector<std::string>& args, CommandLine* out, std::string* error);
 std::string usage_text();
-std::string default_data_dir();
+// "drizzlepot 1.0.0"
+std::string version_text();
 
 // Runs the game as the command line asks; returns the process exit code (2 for bad arguments
 // or content).

@@ -59,7 +59,7 @@ Game::Game(GameOptions options, const std::vector<Registrar>& registrars)
   profile_.draw_ns_by_kind.resize(kinds_.all().size());
 
   sprites_ = std::make_unique<SpriteBank>();
-  if (!sprites_->load(options_.content_dir, &error_)) return;
+  if (!sprites_->load(options_.content_dir, &error_, options_.cache_dir)) return;
   fonts_ = std::make_unique<FontBank>();
   if (!fonts_->load(options_.content_dir, &error_)) return;
 

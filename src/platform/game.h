@@ -42,6 +42,7 @@ class ParticleSystem;
 struct GameOptions {
   std::string content_dir;
   std::string data_dir;  // private storage: progress file, captures
+  std::string cache_dir;  // rasterised sprites kept between runs; empty: none kept
   bool headless = true;
   std::string start_room;       // empty: room 0
   std::string extra_room_file;  // a layout outside the room order
@@ -158,6 +159,10 @@ class Game {
   // A short notice drawn over the game for a few seconds; nothing waits on it.
   void show_notice(const std::string& text) const;
   const std::string& notice() const { return notice_; }  // empty once it has gone
+  // Further keys of the progress file's section (the window's place): read as text, nullopt
+  // when absent; written atomically, as the progress is, every other key kept.
+  std::optional<std::string> read_setting(std::string_view key) const;
+  bool write_settings(const std::vector<std::pair<std::string, std::string>>& values) const;
   // A modal notice: a real box in a window; headless, printed and dismissed at once.
   void show_message(const std::string& text);
   const std::vector<std::string>& messages() const { return messages_; }
@@ -212,7 +217,6 @@ class Game {
   mutable std::string notice_;
   mutable long notice_until_ = 0;  // the frame after which the notice goes
   void draw_notice();
-  bool store_progress(int value) const;
   FrameProfile profile_;
 };
 

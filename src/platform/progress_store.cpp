@@ -1,5 +1,6 @@
-// The progress file: one INI section "Settings" with one key "global.progress_counter".
-// It is opened, read or written, and closed at each use.
+// The progress file: one INI section "Settings" with the key "global.progress_counter", and
+// beside it the window's size, place and fullscreen state ("window.*"). It is opened, read or
+// written, and closed at each use.
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -40,23 +41,33 @@ int Game::read_progress(int fallback) const {
   return static_cast<int>(std::floor(v));
 }
 
-// Written to a temporary file beside the real one, flushed to the disk, then renamed over
-// it: a crash in the middle leaves either the old file or the new one, never half of one.
+std::optional<std::string> Game::read_setting(std::string_view key) const {
+  CSimpleIniA ini;
+  ini.SetUnicode();
+  if (ini.LoadFile(data_path(kProgressFile).c_str()) < 0) return std::nullopt;
+  const char* text = ini.GetValue(kSection, std::string(key).c_str(), nullptr);
+  if (!text) return std::nullopt;
+  return std::string(text);
+}
+
 bool Game::write_progress(int value) const {
-  const bool saved = store_progress(value);
+  const bool saved = write_settings({{kKey, std::to_string(value)}});
   if (!saved) show_notice("Progress could not be saved");
   else if (notice_ == "Progress could not be saved") notice_until_ = frame_;  // saved now: it goes
   return saved;
 }
 
-bool Game::store_progress(int value) const {
+// Written to a temporary file beside the real one, flushed to the disk, then renamed over
+// it: a crash in the middle leaves either the old file or the new one, never half of one.
+// Every key the file holds and the call does not name is kept as it was.
+bool Game::write_settings(const std::vector<std::pair<std::string, std::string>>& values) const {
   std::error_code ec;
   fs::create_directories(options_.data_dir, ec);
   std::string path = data_path(kProgressFile);
   CSimpleIniA ini;
   ini.SetUnicode();
   ini.LoadFile(path.c_str());  // keep whatever else the file holds
-  ini.SetValue(kSection, kKey, std::to_string(value).c_str());
+  for (const auto& [key, value] : values) ini.SetValue(kSection, key.c_str(), value.c_str());
   std::string text;
   if (ini.Save(text) < 0) return false;
   std::string tmp = path + ".tmp";

@@ -1,6 +1,7 @@
 #include "platform/window.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include <SDL.h>
 
@@ -15,12 +16,70 @@ Window::~Window() {
   if (window_) SDL_DestroyWindow(window_);
 }
 
-bool Window::open(const std::string& title, int width, int height, std::string* error) {
+namespace {
+
+// A whole number in [lo, hi], else nothing.
+std::optional<int> setting_int(const Game& game, const char* key, int lo, int hi) {
+  const std::optional<std::string> text = game.read_setting(key);
+  if (!text || text->empty()) return std::nullopt;
+  char* end = nullptr;
+  const long v = std::strtol(text->c_str(), &end, 10);
+  if (*end != '\0' || v < lo || v > hi) return std::nullopt;
+  return static_cast<int>(v);
+}
+
+// True when some display shows the window's top-left corner region (its title bar).
+bool on_a_display(int x, int y) {
+  const int n = SDL_GetNumVideoDisplays();
+  for (int i = 0; i < n; ++i) {
+    SDL_Rect r;
+    if (SDL_GetDisplayBounds(i, &r) != 0) continue;
+    if (x + 64 > r.x && x < r.x + r.w - 64 && y >= r.y && y < r.y + r.h - 32) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+WindowPlacement read_window_placement(const Game& game) {
+  using P = WindowPlacement;
+  P p;
+  const auto w = setting_int(game, "window.width", P::kMinSide, P::kMaxSide);
+  const auto h = setting_int(game, "window.height", P::kMinSide, P::kMaxSide);
+  if (w && h) {
+    p.width = *w;
+    p.height = *h;
+  }
+  const auto x = setting_int(game, "window.x", -P::kMaxOffset, P::kMaxOffset);
+  const auto y = setting_int(game, "window.y", -P::kMaxOffset, P::kMaxOffset);
+  if (x && y) p.position = std::make_pair(*x, *y);
+  p.fullscreen = setting_int(game, "window.fullscreen", 0, 1).value_or(0) == 1;
+  return p;
+}
+
+bool write_window_placement(const Game& game, const WindowPlacement& p) {
+  std::vector<std::pair<std::string, std::string>> keys = {
+      {"window.width", std::to_string(p.width)},
+      {"window.height", std::to_string(p.height)},
+      {"window.fullscreen", p.fullscreen ? "1" : "0"}};
+  if (p.position) {
+    keys.emplace_back("window.x", std::to_string(p.position->first));
+    keys.emplace_back("window.y", std::to_string(p.position->second));
+  }
+  return game.write_settings(keys);
+}
+
+bool Window::open(const std::string& title, const WindowPlacement& placement, std::string* error) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+  if (placement.position && on_a_display(placement.position->first, placement.position->second)) {
+    x = placement.position->first;
+    y = placement.position->second;
+  }
   // Touch arrives as touch events; the mouse events SDL would synthesise from it are dropped
   // (see handle), so a finger is one pointer, not two.
-  window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                             height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  window_ = SDL_CreateWindow(title.c_str(), x, y, placement.width, placement.height,
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window_) {
     *error = std::string("cannot open a window: ") + SDL_GetError();
     return false;
@@ -31,7 +90,43 @@ bool Window::open(const std::string& title, int width, int height, std::string* 
     *error = std::string("cannot draw into the window: ") + SDL_GetError();
     return false;
   }
+  windowed_ = placement;
+  windowed_.fullscreen = false;
+  windowed_.position = frame_position();
+  if (placement.fullscreen) toggle_fullscreen();
   return true;
+}
+
+void Window::toggle_fullscreen() {
+  if (!window_) return;
+  if (!fullscreen_) windowed_ = placement();  // the window to come back to
+  const Uint32 flag = fullscreen_ ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP;
+  if (SDL_SetWindowFullscreen(window_, flag) != 0) return;
+  fullscreen_ = !fullscreen_;
+  if (!fullscreen_) {
+    // Some window managers forget the size they had; ask for it again.
+    SDL_SetWindowSize(window_, windowed_.width, windowed_.height);
+    if (windowed_.position) SDL_SetWindowPosition(window_, windowed_.position->first, windowed_.position->second);
+  }
+}
+
+// SDL reports where the window's inside is, but a window manager places a new window by its
+// frame: kept as the inside's place, a window would creep down by its title bar at every start.
+std::pair<int, int> Window::frame_position() const {
+  int x = 0, y = 0, top = 0, left = 0;
+  SDL_GetWindowPosition(window_, &x, &y);
+  if (SDL_GetWindowBordersSize(window_, &top, &left, nullptr, nullptr) != 0) top = left = 0;
+  return {x - left, y - top};
+}
+
+WindowPlacement Window::placement() const {
+  WindowPlacement p = windowed_;
+  p.fullscreen = fullscreen_;
+  if (window_ && !fullscreen_ && !(SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED))) {
+    SDL_GetWindowSize(window_, &p.width, &p.height);
+    p.position = frame_position();
+  }
+  return p;
 }
 
 Window::Letterbox Window::letterbox(int sw, int sh) const {
@@ -70,6 +165,12 @@ void Window::poll(Game& game) {
   while (SDL_PollEvent(&e)) handle(game, e);
 }
 
+void Window::wait(Game& game, int ms) {
+  SDL_Event e;
+  if (SDL_WaitEventTimeout(&e, ms)) handle(game, e);
+  poll(game);
+}
+
 void Window::handle(Game& game, const SDL_Event& e) {
   // Window pixels (logical, as SDL reports mouse positions) to screen-surface pixels.
   auto to_surface = [&](float wx, float wy) {
@@ -88,6 +189,18 @@ void Window::handle(Game& game, const SDL_Event& e) {
   InputEvent ev;
   switch (e.type) {
     case SDL_QUIT: game.request_quit(); return;
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED: focused_ = true; break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: focused_ = false; break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN: shown_ = false; break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_MAXIMIZED: shown_ = true; break;
+        default: break;
+      }
+      return;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       if (e.button.which == SDL_TOUCH_MOUSEID) return;
@@ -114,6 +227,11 @@ void Window::handle(Game& game, const SDL_Event& e) {
     case SDL_KEYDOWN: {
       if (e.key.repeat) return;
       SDL_Keycode k = e.key.keysym.sym;
+      // The window's own keys, not the game's.
+      if (k == SDLK_F11 || ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT))) {
+        toggle_fullscreen();
+        return;
+      }
       ev.type = InputEvent::Type::Key;
       if (k == SDLK_BACKSPACE || k == SDLK_AC_BACK) ev.key = keys::kBack;
       else if (k >= SDLK_a && k <= SDLK_z) ev.key = static_cast<int>('A' + (k - SDLK_a));
@@ -126,6 +244,9 @@ void Window::handle(Game& game, const SDL_Event& e) {
     }
     default: return;
   }
+  // While the game is held, pointer moves over the window would only pile up; the next one
+  // after it goes on tells where the pointer is (presses and releases carry their place).
+  if (!active() && ev.type == InputEvent::Type::Move) return;
   game.input().queue(ev);
 }
 

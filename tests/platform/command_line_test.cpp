@@ -41,6 +41,27 @@ TEST(CommandLine, RefusesBadArguments) {
   }
 }
 
+// Every option the parser takes has its own line in the help, and --version stands alone.
+TEST(CommandLine, TheHelpHasALineForEveryOption) {
+  const std::vector<std::vector<std::string>> options = {
+      {"--room", "r"}, {"--room-file", "f"}, {"--data-dir", "d"}, {"--content", "c"},
+      {"--headless", "--frames", "1"}, {"--frames", "1"}, {"--input", "i"}, {"--screenshot", "s"},
+      {"--state", "-"}, {"--list-rooms"}, {"--check-content"}, {"--version"}, {"--help"}};
+  const std::string help = usage_text();
+  for (const auto& args : options) {
+    CommandLine cl;
+    std::string error;
+    EXPECT_TRUE(parse_command_line(args, &cl, &error)) << args[0] << ": " << error;
+    EXPECT_NE(help.find("\n  " + args[0] + " "), std::string::npos) << args[0] << " has no line in\n" << help;
+  }
+  CommandLine cl;
+  std::string error;
+  ASSERT_TRUE(parse_command_line({"--version"}, &cl, &error));
+  EXPECT_TRUE(cl.version);
+  EXPECT_EQ(version_text().rfind("drizzlepot ", 0), 0u);
+  EXPECT_EQ(run_game({"--version"}, {}), 0);
+}
+
 TEST(CommandLine, BadContentOrArgumentsExitWithTwo) {
   EXPECT_EQ(run_game({"--bogus"}, {}), 2);
   EXPECT_EQ(run_game({"--content", "/nonexistent/content", "--check-content"}, {}), 2);

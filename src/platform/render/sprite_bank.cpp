@@ -9,6 +9,7 @@
 
 #include "platform/render/content_json.h"
 #include "platform/render/sdl_surface.h"
+#include "platform/render/sprite_cache.h"
 
 namespace dp {
 
@@ -56,9 +57,33 @@ bool read_pair(const nlohmann::json& v, float* a, float* b, double limit = 10000
 // A file name as a message shows it: long ones cut.
 std::string shown_name(const std::string& name) { return name.size() > 60 ? name.substr(0, 57) + "..." : name; }
 
+// Where the SVG frames come from: the cache when it holds them, else the rasteriser. The
+// frames it rasterised are listed, to be written to the cache once the bank stands.
+struct SvgFrames {
+  SpriteCache* cache = nullptr;  // none: always rasterise
+  struct Made {
+    std::string sprite, file;
+    size_t frame;
+  };
+  std::vector<Made> made;
+  bool missed = false;
+
+  std::optional<Surface> get(const std::string& sprite, const std::string& file_name, const fs::path& path,
+                             int w, int h, size_t frame) {
+    std::optional<Surface> pic;
+    if (cache) pic = cache->take(file_name, w, h);
+    if (!pic) {
+      pic = load_svg(path.string(), w, h);
+      missed = true;
+    }
+    made.push_back({sprite, file_name, frame});
+    return pic;
+  }
+};
+
 // One sprite entry of an index file; false with the error set.
 bool read_sprite(const IndexFile& file, const std::string& name, const nlohmann::json& e, const fs::path& dir,
-                 Sprite* out, std::string* error) {
+                 SvgFrames* svg, Sprite* out, std::string* error) {
   const std::string at = file.where(name) + ": sprite " + name + ": ";
   if (!e.is_object()) return *error = at + "must be an object", false;
   out->name = name;
@@ -82,7 +107,7 @@ bool read_sprite(const IndexFile& file, const std::string& name, const nlohmann:
     std::optional<Surface> pic;
     if (ends_with(file_name, ".svg")) {
       if (!has_size) return *error = at + "\"size\" is needed for SVG frames", false;
-      pic = load_svg(path.string(), static_cast<int>(w), static_cast<int>(h));
+      pic = svg->get(name, file_name, path, static_cast<int>(w), static_cast<int>(h), out->frames.size());
     } else {
       pic = Surface::load_png(path.string());
     }
@@ -120,7 +145,7 @@ bool read_sprite(const IndexFile& file, const std::string& name, const nlohmann:
 
 }  // namespace
 
-bool SpriteBank::load(const std::string& content_dir, std::string* error) {
+bool SpriteBank::load(const std::string& content_dir, std::string* error, const std::string& cache_dir) {
   std::string ignored;
   if (!error) error = &ignored;
   const fs::path dir = fs::path(content_dir) / "sprites";
@@ -131,6 +156,15 @@ bool SpriteBank::load(const std::string& content_dir, std::string* error) {
   }
   if (ec) return *error = "sprites:1: folder " + dir.string() + " cannot be read", false;
   std::sort(indexes.begin(), indexes.end());
+
+  SpriteCache cache;
+  SvgFrames svg;
+  uint64_t key = 0;
+  if (!cache_dir.empty()) {
+    key = SpriteCache::content_key(dir.string());
+    cache.read(cache_dir, key);
+    svg.cache = &cache;
+  }
 
   std::map<std::string, std::unique_ptr<Sprite>, std::less<>> loaded;
   std::map<std::string, std::string, std::less<>> defined_at;  // name -> "file:line"
@@ -143,10 +177,15 @@ bool SpriteBank::load(const std::string& content_dir, std::string* error) {
         return false;
       }
       auto sprite = std::make_unique<Sprite>();
-      if (!read_sprite(file, name, entry, dir, sprite.get(), error)) return false;
+      if (!read_sprite(file, name, entry, dir, &svg, sprite.get(), error)) return false;
       defined_at[name] = file.where(name);
       loaded[name] = std::move(sprite);
     }
+  }
+  // A cache that lacked a frame, or held one no sprite asks for any more, is written anew.
+  if (svg.cache && (svg.missed || cache.size() > 0)) {
+    for (const SvgFrames::Made& m : svg.made) cache.put(m.file, loaded.at(m.sprite)->frames[m.frame]);
+    cache.write(cache_dir, key);
   }
   // Sprites added at run time (captures) stay; loaded ones replace their old selves in place.
   for (auto& [name, sprite] : loaded) {

@@ -20,8 +20,10 @@ namespace dp {
 class SpriteBank {
  public:
   // Reads every <content_dir>/sprites/*.json and rasterises every frame. On a bad file returns
-  // false, sets *error to "file:line: what is wrong" and keeps the bank as it was.
-  bool load(const std::string& content_dir, std::string* error);
+  // false, sets *error to "file:line: what is wrong" and keeps the bank as it was. With a
+  // cache folder, SVG frames come from the cache of rasterised frames when it is sound for
+  // this content, and the cache is (re)written when it was not (see sprite_cache.h).
+  bool load(const std::string& content_dir, std::string* error, const std::string& cache_dir = "");
   const Sprite* find(std::string_view name) const;  // nullptr when unknown
   // Adds (or replaces, in place: earlier pointers stay valid) a one-frame sprite from a PNG;
   // nullptr if the file is unreadable.
