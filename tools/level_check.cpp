@@ -3,14 +3,16 @@
 //
 //   tool_level_check ROOM [--picture FILE] [--run] [--no-line] [--tap] [--press N] [--go N]
 //                    [--frames N] [--end-picture FILE] [--shot-at N FILE]...
-//                    [--particles-at N FILE]...
+//                    [--particles-at N FILE]... [--line FILE] [--straight X0 Y0 X1 Y1]
 //
 // --press N starts drawing in frame N (6 by default), --go N presses go in frame N instead of
 // right after the release (a player who thinks before pressing go), --tap draws a line of one
 // point in the top right instead of the hint (go then bursts the go walls and builds nothing),
 // --shot-at N FILE writes a picture after frame N of the run (repeatable; the run then goes on
 // after the win), --particles-at N FILE writes the place of every particle after frame N, one
-// "x y" a line (repeatable), to measure where the water goes.
+// "x y" a line (repeatable), to measure where the water goes. --line FILE draws the points of
+// a path file ({"points": [[x, y], ...]}) instead of the hint, --straight a straight line
+// (the naive ramp from the water to the box, say).
 #include <SDL.h>
 
 #include <algorithm>
@@ -19,6 +21,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <unistd.h>
 
@@ -57,6 +60,7 @@ int main(int argc, char** argv) {
   bool run = false, no_line = false, tap = false;
   long frames = 1800, press = 6, go_at = -1;
   std::map<long, std::string> shots, dumps;
+  Path own_line;
   for (int i = 2; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--picture" && i + 1 < argc) picture = argv[++i];
@@ -73,6 +77,20 @@ int main(int argc, char** argv) {
     } else if (a == "--particles-at" && i + 2 < argc) {
       const long at = std::atol(argv[++i]);
       dumps[at] = argv[++i];
+    } else if (a == "--line" && i + 1 < argc) {
+      std::ifstream in(argv[++i]);
+      const nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+      if (!in || j.is_discarded() || !j.contains("points")) {
+        std::fprintf(stderr, "%s: not a path file with \"points\"\n", argv[i]);
+        return 2;
+      }
+      for (const auto& p : j["points"])
+        own_line.points.push_back({p[0].get<float>(), p[1].get<float>()});
+    } else if (a == "--straight" && i + 4 < argc) {
+      const float x0 = std::strtof(argv[i + 1], nullptr), y0 = std::strtof(argv[i + 2], nullptr);
+      const float x1 = std::strtof(argv[i + 3], nullptr), y1 = std::strtof(argv[i + 4], nullptr);
+      own_line = straight_path({x0, y0}, {x1, y1});
+      i += 4;
     } else {
       std::fprintf(stderr, "unknown argument %s\n", a.c_str());
       return 2;
@@ -93,6 +111,7 @@ int main(int argc, char** argv) {
     long go = -1;
     const Path one_point{.points = {{1200, 100}}};
     if (tap) script = hint_drawing_script(one_point, press, &go, go_at);
+    else if (!own_line.points.empty()) script = hint_drawing_script(own_line, press, &go, go_at);
     else if (hint && !no_line) script = hint_drawing_script(*hint, press, &go, go_at);
     if (go_at >= 0 && go > go_at) {
       std::fprintf(stderr, "--go %ld comes before the line is drawn (frame %ld)\n", go_at, go);

@@ -17,12 +17,22 @@ class LineAnchor : public Entity {
 };
 
 // `phy_point`: frame 0 normally, frame 1 (red) when rejected or when the line is disabled.
+// A point turned red shakes sideways for a moment, so the player sees which part was refused.
 class LinePoint : public Entity {
  public:
   static constexpr int kNormalFrame = 0;
   static constexpr int kRejectedFrame = 1;
+  static constexpr int kShakeFrames = 24;
   void on_create() override;
-  void mark_rejected() { frame = kRejectedFrame; }
+  void on_step() override;
+  void on_draw(int view) override;
+  void mark_rejected() {
+    frame = kRejectedFrame;
+    shake_frames_left = kShakeFrames;
+  }
+  // How far the picture is drawn beside the body now (pixels, sideways), 0 once still.
+  float shake_offset() const;
+  int shake_frames_left = 0;
 };
 
 }  // namespace dp

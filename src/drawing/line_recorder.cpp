@@ -22,6 +22,7 @@ constexpr Rgb kLineYellow = colors::yellow;
 constexpr Rgb kLiveRed = colors::red;
 constexpr float kDrawnLineWidth = 2.f;
 constexpr float kLiveLineWidth = 4.f;
+constexpr Rgb kFlashRed{255, 70, 60};
 
 }  // namespace
 
@@ -38,7 +39,10 @@ DrawnLine& LineRecorder::line() const { return game().state<DrawnLine>(); }
 void LineRecorder::on_create() {
   DrawnLine& l = line();
   one_time_sound = false;
+  // The marker waits hidden until the player first draws: at (0, 0) it would show cut in half
+  // in the corner.
   Entity* t = game().create(kPointerMarkerKind, 0, 0);
+  if (t) t->visible = false;
   itarget = t ? t->id() : kNoEntity;
   l.enable_draw_line = false;
   set_timer(0, kSampleEveryFrames);
@@ -118,9 +122,11 @@ void LineRecorder::check_crossings() {
   const CrossingCheck check(game());
   if (check.candidate_count() == 0) return;
   const DrawnLine& l = line();
+  CrossingHits hits;
   for (int k = 0; k + 1 < l.point_count(); ++k) {
     if (!l.segment_present(k)) continue;
-    if (!check.test(l.points[static_cast<size_t>(k)].at, l.points[static_cast<size_t>(k) + 1].at)) continue;
+    if (!check.test(l.points[static_cast<size_t>(k)].at, l.points[static_cast<size_t>(k) + 1].at, &hits)) continue;
+    flash(hits);
     if (k + 1 == l.point_count() - 1) {
       take_back_newest_point();
     } else {
@@ -137,12 +143,55 @@ void LineRecorder::on_end_step() {
     game().audio().play(kLineDoneSound);  // heard even with the sound switched off
     one_time_sound = true;
   }
-  steer_magnifier(game());
+  steer_magnifier(game(), &bands);
   const Vec2 p = game().pointer(0);
   if (l.enable_draw_line && p.y < kDrawStartLimit) {
-    if (Entity* t = game().find(itarget)) t->move_to(p);
+    if (Entity* t = game().find(itarget)) {
+      t->move_to(p);
+      t->visible = true;
+    }
   }
+  for (auto& f : flashes_) --f.second;
+  std::erase_if(flashes_, [](const auto& f) { return f.second <= 0; });
   if (!l.disable_draw && !l.fixture_done) check_crossings();
+}
+
+// What the line was refused at flashes, so the player sees why (the sound alone does not say).
+// A refusal again while it still flashes starts its flash over.
+void LineRecorder::flash(const CrossingHits& hits) {
+  for (EntityId id : hits) {
+    if (id == kNoEntity) continue;
+    auto it = std::find_if(flashes_.begin(), flashes_.end(), [id](const auto& f) { return f.first == id; });
+    if (it != flashes_.end()) it->second = kFlashFrames;
+    else flashes_.emplace_back(id, kFlashFrames);
+  }
+}
+
+int LineRecorder::flash_frames_left(EntityId id) const {
+  for (const auto& [e, left] : flashes_)
+    if (e == id) return left;
+  return 0;
+}
+
+// The crossed entity's own picture added again on top of everything, tinted red, so it glows;
+// it blinks four times a second and fades out.
+void LineRecorder::draw_flashes() const {
+  Renderer& r = game().render();
+  for (const auto& [id, left] : flashes_) {
+    const Entity* e = game().find(id);
+    if (!e || !e->sprite || !e->visible) continue;
+    const int age = kFlashFrames - left;
+    if ((age / 8) % 2 == 1) continue;
+    const float strength = 0.3f + 0.5f * static_cast<float>(left) / static_cast<float>(kFlashFrames);
+    r.set_blend(BlendMode::additive());
+    r.draw_sprite(*e->sprite, static_cast<int>(e->frame), e->x(), e->y(), e->xscale, e->yscale, e->angle(),
+                  kFlashRed, strength);
+  }
+  r.set_blend(BlendMode::normal());
+}
+
+void LineRecorder::on_draw_end(int view) {
+  if (view == 0 && !flashes_.empty()) draw_flashes();
 }
 
 void LineRecorder::draw_line_segments() const {

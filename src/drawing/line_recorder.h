@@ -3,7 +3,11 @@
 // (thin yellow while drawn, thick red once it is a body).
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include "drawing/drawing_band.h"
+#include "drawing/line_crossing.h"
 #include "drawing/drawn_line.h"
 #include "platform/entity.h"
 #include "platform/kind.h"
@@ -26,6 +30,11 @@ class LineRecorder : public Entity {
   void on_global_release(MouseButton b) override;
   void on_end_step() override;
   void on_draw(int view) override;
+  void on_draw_end(int view) override;
+
+  // Frames left of the flash of an entity the line was refused at, 0 when it does not flash.
+  int flash_frames_left(EntityId id) const;
+  static constexpr int kFlashFrames = 40;
 
   // Takes a sample at the pointer now (draw_mouse_line).
   void sample();
@@ -38,6 +47,10 @@ class LineRecorder : public Entity {
   DrawnLine& line() const;
   void add_point(Vec2 p);
   void check_crossings();
+  void flash(const CrossingHits& hits);
+  void draw_flashes() const;
+  // The entities a refused point or the disabling crossed, and the frames left of their flash.
+  std::vector<std::pair<EntityId, int>> flashes_;
   void take_back_newest_point();
   void disable_line();
   void draw_line_segments() const;

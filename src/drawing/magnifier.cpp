@@ -12,11 +12,15 @@ constexpr int kMagnifierPortW = 300, kMagnifierPortH = 200, kMagnifierMargin = 2
 constexpr float kMagnification = 2.f;
 }  // namespace
 
-void steer_magnifier(Game& game) {
+void steer_magnifier(Game& game, const DrawingBands* bands) {
   const Vec2 p = game.pointer(0);
   Viewport& main = game.view(0);
   Viewport& mag = game.view(1);
   mag.visible = !(p.y > kDrawStartLimit);
+  if (bands) {
+    const bool in_room = p.x >= 0 && p.x < static_cast<float>(game.room().width) && p.y >= 0;
+    mag.visible = mag.visible && in_room && bands->contains(p.y) && game.input().held(MouseButton::Left);
+  }
   if (!mag.visible) return;
   mag.port_w = kMagnifierPortW;
   mag.port_h = kMagnifierPortH;

@@ -73,8 +73,13 @@ void LiquidRenderer::render_passes(const LiquidScene& scene) {
     if (!water_.empty()) ++rebuilds_;
     create_canvases(r);
     last_region_.clear();
+    last_layer_regions_.clear();
   }
   gather(scene);
+  if (config_.has_foam()) {
+    render_layer_by_layer(scene);
+    return;
+  }
   // Every pass leaves a transparent pixel transparent (the sharpening multiplies by the
   // pixel's own alpha, the rim only erases, the compositions add nothing for alpha 0), and
   // the echo reaches 4 px beyond the liquid at most. So all passes are limited to the bands
@@ -128,9 +133,12 @@ void LiquidRenderer::gather(const LiquidScene& scene) {
     if (!scene.list) return;
     const ParticleList& list = *scene.list;
     const int n = list.iCnt();
+    const bool foam = config_.has_foam();
+    const float foam2 = config_.foam_speed * config_.foam_speed;
     for (int i = 0; i < n; ++i) {
       const ParticleReadBack p = list.read(scene.world, i);
-      const int layer = scene.visit ? scene.visit(i, p) : 0;
+      int layer = scene.visit ? scene.visit(i, p) : 0;
+      if (foam && layer == 0 && p.vx * p.vx + p.vy * p.vy > foam2) layer = static_cast<int>(xy_.size()) - 1;
       if (layer < 0 || static_cast<size_t>(layer) >= xy_.size()) continue;
       xy_[static_cast<size_t>(layer)].push_back(p.x);
       xy_[static_cast<size_t>(layer)].push_back(p.y);
@@ -138,6 +146,16 @@ void LiquidRenderer::gather(const LiquidScene& scene) {
     return;
   }
   std::vector<float> category_xy;
+  if (config_.has_foam()) {
+    // Calm water on the first canvas, spray and foam on the last.
+    std::vector<float> fast_xy;
+    for (int category : config_.layers[0].categories) {
+      scene.world.gather_by_speed(config_.flags, category, config_.foam_speed, category_xy, fast_xy);
+      xy_.front().insert(xy_.front().end(), category_xy.begin(), category_xy.end());
+      xy_.back().insert(xy_.back().end(), fast_xy.begin(), fast_xy.end());
+    }
+    return;
+  }
   for (size_t i = 0; i < xy_.size(); ++i) {
     for (int category : config_.layers[i].categories) {
       scene.world.gather(config_.flags, category, category_xy);
@@ -146,7 +164,48 @@ void LiquidRenderer::gather(const LiquidScene& scene) {
   }
 }
 
+// Calm water and foam each on their own canvas, each limited to the bands of its own blobs (and
+// of last frame's), each with its own highlight, laid over the scene one after the other.
+void LiquidRenderer::render_layer_by_layer(const LiquidScene& scene) {
+  Renderer& r = scene.renderer;
+  last_layer_regions_.resize(water_.size(), BandRegion(config_.canvas_w, config_.canvas_h));
+  for (size_t i = 0; i < water_.size(); ++i) {
+    BandRegion both = particle_region(scene, i);
+    const BandRegion now = both;
+    both.unite(last_layer_regions_[i]);
+    last_layer_regions_[i] = now;
+    if (both.empty()) continue;
+    const std::vector<ClipRect> rects = both.rects();
+    auto scissor = [&r](const ClipRect& c) {
+      r.set_scissor(static_cast<float>(c.x0), static_cast<float>(c.y0), static_cast<float>(c.x1),
+                    static_cast<float>(c.y1));
+    };
+    r.set_target(water_[i]);
+    for (const ClipRect& c : rects) {
+      scissor(c);
+      r.clear(colors::white, 0.f);
+    }
+    scissor(both.bounds());
+    draw_layer(scene, i);
+    for (const ClipRect& c : rects) {
+      scissor(c);
+      sharpen_layer(r, i, scene.first_view_left);
+    }
+    for (const ClipRect& c : rects) {
+      scissor(c);
+      compose_single(r, i);
+    }
+    r.reset_scissor();
+  }
+}
+
 BandRegion LiquidRenderer::particle_region(const LiquidScene& scene) const {
+  BandRegion region(config_.canvas_w, config_.canvas_h);
+  for (size_t i = 0; i < xy_.size(); ++i) region.unite(particle_region(scene, i));
+  return region;
+}
+
+BandRegion LiquidRenderer::particle_region(const LiquidScene& scene, size_t layer) const {
   BandRegion region(config_.canvas_w, config_.canvas_h);
   const bool whole_set = config_.source == LiquidSource::WholeSet;
   const Sprite* blob = scene.sprites.find(whole_set ? kWholeSetBlob : kParticleBlob);
@@ -156,27 +215,28 @@ BandRegion LiquidRenderer::particle_region(const LiquidScene& scene) const {
   const float left = blob->xorigin + margin, up = blob->yorigin + margin;
   const float right = static_cast<float>(blob->width) - blob->xorigin + margin;
   const float down = static_cast<float>(blob->height) - blob->yorigin + margin;
-  for (const auto& xy : xy_) {
-    for (size_t k = 0; k + 1 < xy.size(); k += 2) {
-      if (!std::isfinite(xy[k]) || !std::isfinite(xy[k + 1])) continue;
-      region.add(xy[k] - left, xy[k + 1] - up, xy[k] + right, xy[k + 1] + down);
-    }
+  const std::vector<float>& xy = xy_[layer];
+  for (size_t k = 0; k + 1 < xy.size(); k += 2) {
+    if (!std::isfinite(xy[k]) || !std::isfinite(xy[k + 1])) continue;
+    region.add(xy[k] - left, xy[k + 1] - up, xy[k] + right, xy[k + 1] + down);
   }
   return region;
 }
 
 void LiquidRenderer::draw_particles(const LiquidScene& scene) {
+  for (size_t i = 0; i < water_.size(); ++i) draw_layer(scene, i);
+}
+
+// Blobs of one canvas are summed with saturation (additive blending adds a term that does not
+// depend on the destination), so one batch per canvas gives the same pixels as drawing them
+// one by one in list order.
+void LiquidRenderer::draw_layer(const LiquidScene& scene, size_t layer) {
   Renderer& r = scene.renderer;
   const bool whole_set = config_.source == LiquidSource::WholeSet;
   const Sprite* blob = scene.sprites.find(whole_set ? kWholeSetBlob : kParticleBlob);
-  // Blobs of one canvas are summed with saturation (additive blending adds a term that does
-  // not depend on the destination), so one batch per canvas gives the same pixels as drawing
-  // them one by one in list order.
-  for (size_t i = 0; i < water_.size(); ++i) {
-    r.set_target(water_[i]);
-    r.set_blend(BlendMode::additive());
-    if (blob) r.draw_particles(*blob, 0, xy_[i].data(), xy_[i].size() / 2);
-  }
+  r.set_target(water_[layer]);
+  r.set_blend(BlendMode::additive());
+  if (blob) r.draw_particles(*blob, 0, xy_[layer].data(), xy_[layer].size() / 2);
   r.reset_target();
 }
 
@@ -186,6 +246,10 @@ void LiquidRenderer::draw_particles(const LiquidScene& scene) {
 // so the alpha squares at every fill: after six fills a pixel keeps about a^(2^6) = a^64.
 // The fill's colour plays no part.
 void LiquidRenderer::sharpen(Renderer& r, float first_view_left) const {
+  for (size_t i = 0; i < water_.size(); ++i) sharpen_layer(r, i, first_view_left);
+}
+
+void LiquidRenderer::sharpen_layer(Renderer& r, size_t layer, float first_view_left) const {
   if (config_.sharpening == Sharpening::None) return;
   float x0 = 0, x1 = static_cast<float>(config_.canvas_w);
   if (config_.sharpen_window > 0) {
@@ -193,11 +257,9 @@ void LiquidRenderer::sharpen(Renderer& r, float first_view_left) const {
     x1 = first_view_left + static_cast<float>(config_.sharpen_window);
   }
   const BlendMode mode = config_.sharpening == Sharpening::Alpha ? kAlphaSharpen : kColourSharpen;
-  for (CanvasId id : water_) {
-    r.set_target(id);
-    r.set_blend(mode);
-    for (int k = 0; k < kSharpenFills; ++k) r.fill_rect(x0, 0, x1, 768, colors::white, 1.f);
-  }
+  r.set_target(water_[layer]);
+  r.set_blend(mode);
+  for (int k = 0; k < kSharpenFills; ++k) r.fill_rect(x0, 0, x1, 768, colors::white, 1.f);
   r.reset_target();
 }
 
@@ -227,19 +289,19 @@ void LiquidRenderer::cut_highlights(Renderer& r) const {
   r.reset_target();
 }
 
-void LiquidRenderer::compose_single(Renderer& r) const {
+void LiquidRenderer::compose_single(Renderer& r, size_t layer) const {
   const bool rim = config_.highlight == Highlight::Rim;
   Renderer::HighlightedCanvas h;
-  h.canvas = water_[0];
-  h.highlight = highlights_[0];
+  h.canvas = water_[layer];
+  h.highlight = highlights_[layer];
   h.clear_colour = colors::white;
   h.cut = rim ? kRimCut : kEcho;
   h.cut_x = rim ? kRimOffset.x : kEchoOffset.x;
   h.cut_y = rim ? kRimOffset.y : kEchoOffset.y;
   h.highlight_tint = config_.highlight_tint;
   h.highlight_alpha = config_.highlight_alpha;
-  h.tint = config_.layers[0].tint;
-  h.alpha = config_.layers[0].alpha;
+  h.tint = config_.layers[layer].tint;
+  h.alpha = config_.layers[layer].alpha;
   r.draw_highlighted_canvas(h);
 }
 

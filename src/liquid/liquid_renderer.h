@@ -64,6 +64,12 @@ struct LiquidRenderConfig {
   // One highlight canvas cut from every liquid canvas, instead of one per liquid canvas.
   bool shared_highlight = false;
   LiquidViews views = LiquidViews::FirstOnly;
+  // Above 0, with two layers: water faster than this (px/s) is spray and foam, drawn on the
+  // second liquid canvas (usually lighter) instead of the first. Each of the two is then a
+  // liquid of its own, with its own highlight, laid over the scene in turn: the calm water and
+  // its rim, then the foam and its rim.
+  float foam_speed = 0;
+  bool has_foam() const { return foam_speed > 0 && layers.size() == 2 && !shared_highlight; }
 };
 
 // The main levels' configuration: the whole set of category 1 on a 1280 x 768 canvas, alpha
@@ -120,15 +126,20 @@ class LiquidRenderer {
  private:
   void gather(const LiquidScene& scene);
   BandRegion particle_region(const LiquidScene& scene) const;
+  BandRegion particle_region(const LiquidScene& scene, size_t layer) const;
   BandRegion last_region_;  // where last frame's blobs lay
+  std::vector<BandRegion> last_layer_regions_;  // the same per liquid canvas, for the foam
 
+  void render_layer_by_layer(const LiquidScene& scene);
   void render_passes(const LiquidScene& scene);
   bool canvases_exist(const Renderer& r) const;
   void draw_particles(const LiquidScene& scene);  // onto the cleared canvases
   void sharpen(Renderer& r, float first_view_left) const;
   void cut_highlights(Renderer& r) const;
   void compose(Renderer& r) const;
-  void compose_single(Renderer& r) const;  // steps 4 and 5 of one canvas and its highlight
+  void draw_layer(const LiquidScene& scene, size_t layer);
+  void sharpen_layer(Renderer& r, size_t layer, float first_view_left) const;
+  void compose_single(Renderer& r, size_t layer = 0) const;  // steps 4 and 5 of one canvas and its highlight
 
   LiquidRenderConfig config_;
   std::vector<CanvasId> water_;

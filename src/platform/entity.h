@@ -52,6 +52,9 @@ class Entity {
   virtual void on_draw(int /*view*/) { draw_self(); }
   virtual void on_draw_end(int /*view*/) {}
   virtual void on_destroy() {}
+  // The room is left, restarted or the game ends, while every entity of the room still
+  // exists (their on_destroy does not run then).
+  virtual void on_room_end() {}
   // Adds what scripts and tests read about this entity to the --state report.
   virtual void report_state(nlohmann::json& /*state*/) const {}
 

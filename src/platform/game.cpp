@@ -137,6 +137,8 @@ bool Game::add_room_file(const std::string& file, std::string* name, std::string
 }
 
 Game::~Game() {
+  for (size_t i = 0; i < entities_.size(); ++i)
+    if (entities_[i]->alive()) entities_[i]->on_room_end();
   entities_.clear();
   by_kind_.clear();
   id_index_.clear();
@@ -170,6 +172,8 @@ void Game::enter_room(const std::string& name) {
 }
 
 void Game::leave_room() {
+  for (size_t i = 0; i < entities_.size(); ++i)
+    if (entities_[i]->alive()) entities_[i]->on_room_end();
   entities_.clear();
   for (auto& list : by_kind_) list.clear();
   id_index_.clear();

@@ -9,6 +9,7 @@
 // gives the same run.
 #pragma once
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -159,10 +160,13 @@ class Game {
   // A short notice drawn over the game for a few seconds; nothing waits on it.
   void show_notice(const std::string& text) const;
   const std::string& notice() const { return notice_; }  // empty once it has gone
-  // Further keys of the progress file's section (the window's place): read as text, nullopt
-  // when absent; written atomically, as the progress is, every other key kept.
+  // Further keys of the progress file's section (the window's place, the levels' records):
+  // read as text, nullopt when absent; written atomically, as the progress is, every other key
+  // kept.
   std::optional<std::string> read_setting(std::string_view key) const;
   bool write_settings(const std::vector<std::pair<std::string, std::string>>& values) const;
+  // Every key and value of the section as text (empty when there is no file), in one read.
+  std::map<std::string, std::string> read_progress_keys() const;
   // A modal notice: a real box in a window; headless, printed and dismissed at once.
   void show_message(const std::string& text);
   const std::vector<std::string>& messages() const { return messages_; }

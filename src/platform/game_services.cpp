@@ -53,7 +53,7 @@ void Game::draw_notice() {
 }
 
 bool Game::save_screen(const std::string& path) const {
-  if (renderer_->screen().save_png(path)) return true;
+  if (renderer_->save_screen_png(path)) return true;
   show_notice("The picture could not be saved");
   return false;
 }

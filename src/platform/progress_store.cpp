@@ -57,6 +57,20 @@ bool Game::write_progress(int value) const {
   return saved;
 }
 
+std::map<std::string, std::string> Game::read_progress_keys() const {
+  std::map<std::string, std::string> out;
+  CSimpleIniA ini;
+  ini.SetUnicode();
+  if (ini.LoadFile(data_path(kProgressFile).c_str()) < 0) return out;
+  CSimpleIniA::TNamesDepend keys;
+  ini.GetAllKeys(kSection, keys);
+  for (const auto& k : keys) {
+    const char* v = ini.GetValue(kSection, k.pItem, nullptr);
+    if (v) out[k.pItem] = v;
+  }
+  return out;
+}
+
 // Written to a temporary file beside the real one, flushed to the disk, then renamed over
 // it: a crash in the middle leaves either the old file or the new one, never half of one.
 // Every key the file holds and the call does not name is kept as it was.

@@ -1,6 +1,8 @@
 #include "shell/level_bar.h"
 
-#include "platform/content_names.h"
+#include <algorithm>
+#include <string>
+
 #include "platform/audio.h"
 #include "platform/game.h"
 #include "platform/render/renderer.h"
@@ -15,6 +17,7 @@ namespace dp {
 namespace {
 DP_SOUND_NAME(kMusic, "sound_bkg_music");
 DP_PICTURE_NAME(kBarStrip, "spr_bar_bg");
+constexpr Rgb kNumberBadge{18, 30, 42};
 }  // namespace
 
 void ReplayButton::on_create() {
@@ -102,10 +105,23 @@ void HomeButton::on_press(MouseButton) {
   if (!page.empty()) game().goto_room(page);
 }
 
+// The number stands on a dark badge of its own, so that a two-digit level number does not
+// read as one number with the count beside it.
 void LevelNumber::on_draw(int view) {
   if (view != 0) return;
-  game().render().draw_text(game().font(kBigNumbers), 30, 25,
-                            std::to_string(game().room_index()), colors::orange, 1.f);
+  Renderer& r = game().render();
+  const Font* font = game().font(kBigNumbers);
+  const std::string text = std::to_string(game().room_index());
+  if (font) {
+    const float w = static_cast<float>(font->text_width(text));
+    const float top = 27, bottom = 27 + static_cast<float>(font->line_height()) - 4, half = (bottom - top) / 2;
+    const float left = 22, right = std::max(30 + w + 6, left + 2 * half);
+    r.set_blend(BlendMode::normal());
+    r.fill_circle(left + half, top + half, half, kNumberBadge);
+    r.fill_circle(right - half, top + half, half, kNumberBadge);
+    r.fill_rect(left + half, top, right - half, bottom, kNumberBadge);
+  }
+  r.draw_text(font, 30, 25, text, colors::orange, 1.f);
 }
 
 void ViewFollower::on_create() {

@@ -21,6 +21,7 @@ constexpr Rgb kLockedTint{118, 126, 138};
 constexpr float kLockedTextAlpha = 0.55f;
 constexpr Rgb kShadow{12, 20, 28};
 constexpr Rgb kBadge{18, 30, 42};
+constexpr Rgb kWonBadge{38, 150, 70};
 
 int page_first_or_default(const Game& g) {
   int b = page_first_level_index(g.room_name());
@@ -41,13 +42,14 @@ void LevelPageBuilder::on_create() {
   Game& g = game();
   const int b = page_first_or_default(g);
   const int progress = g.globals().progress_counter;
+  const std::map<std::string, std::string> stored = g.read_progress_keys();  // one read for the page
   for (int j = 0; j < kPageRows; ++j) {
     for (int i = 0; i < kPageColumns; ++i) {
       const int k = b + kPageColumns * j + i;
       const bool locked = k + 1 > progress;
       const Vec2 at = level_button_position(i, j);
       if (auto* button = g.create_as<LevelButton>(kLevelButtonKind, at.x, at.y)) {
-        button->set_level(k, locked);
+        button->set_level(k, locked, level_record_from(stored, k + 1));
         levels_[static_cast<size_t>(k)] = button->id();
       }
       if (locked) {
@@ -65,9 +67,10 @@ EntityId LevelPageBuilder::level_button(int k) const {
 
 // --- level_button ----------------------------------------------------------------------------
 
-void LevelButton::set_level(int level_index, bool locked) {
+void LevelButton::set_level(int level_index, bool locked, LevelRecord record) {
   level_index_ = level_index;
   locked_ = locked;
+  record_ = record;
   load_thumbnail();
 }
 
@@ -99,6 +102,35 @@ void LevelButton::on_draw(int) {
   if (sprite) r.draw_sprite(*sprite, static_cast<int>(frame), x(), y(), xscale, yscale, angle(), tint, alpha);
   if (card_) r.draw_surface(*card_, x() + kPanelX, y() + kPanelY, tint, locked_ ? 0.6f : 1.f);
   if (level_index_ >= 0) draw_number();
+  if (level_index_ >= 0 && !locked_) draw_record();
+}
+
+// A level played shows its best count on a badge at the bottom right of the panel; a level won
+// shows it on green, with a tick.
+void LevelButton::draw_record() const {
+  if (record_.best <= 0 && !record_.won) return;
+  Renderer& r = game().render();
+  const Font* font = game().font(kSmallNumbers);
+  if (!font) return;
+  const std::string text = std::to_string(record_.best);
+  const float w = static_cast<float>(font->text_width(text));
+  const float h = static_cast<float>(font->line_height());
+  const float half = h / 2 + 2, pad = 8;
+  const float tick = record_.won ? 2 * half - 4 : 0;  // room for the tick before the number
+  const float right = x() + kPanelX + kPanelW - 5, bottom = y() + kPanelY + kPanelH - 5;
+  const float left = right - (w + 2 * pad + tick), top = bottom - 2 * half;
+  const float cy = top + half;
+  const Rgb badge = record_.won ? kWonBadge : kBadge;
+  r.set_blend(BlendMode::normal());
+  r.fill_circle(left + half, cy, half, badge);
+  r.fill_circle(right - half, cy, half, badge);
+  r.fill_rect(left + half, top, right - half, bottom, badge);
+  if (record_.won) {
+    const float tx = left + pad - 1, ty = cy;
+    r.draw_line(tx, ty, tx + 5, ty + 5, 3.f, colors::white);
+    r.draw_line(tx + 5, ty + 5, tx + 13, ty - 6, 3.f, colors::white);
+  }
+  r.draw_text(font, left + pad + tick, cy - h / 2, text, colors::white, 1.f);
 }
 
 // Without a thumbnail the number stands large in the middle of the panel; over a thumbnail it

@@ -8,6 +8,7 @@
 #include "platform/entity.h"
 #include "platform/render/surface.h"
 #include "platform/kind.h"
+#include "shell/level_records.h"
 #include "shell/room_order.h"
 
 namespace dp {
@@ -46,10 +47,12 @@ class LevelPageBuilder : public Entity {
 // level_button: shows the level's number and its thumbnail; opens the level when it is open.
 class LevelButton : public Entity {
  public:
-  // Called by the page builder right after creation.
-  void set_level(int level_index, bool locked);
+  // Called by the page builder right after creation, with what the progress file remembers of
+  // the level.
+  void set_level(int level_index, bool locked, LevelRecord record = {});
   int level_index() const { return level_index_; }
   bool locked() const { return locked_; }
+  const LevelRecord& record() const { return record_; }
   bool has_thumbnail() const { return card_.has_value(); }
 
   void on_press(MouseButton) override;
@@ -58,9 +61,11 @@ class LevelButton : public Entity {
  private:
   void load_thumbnail();
   void draw_number() const;
+  void draw_record() const;
 
   int level_index_ = -1;
   bool locked_ = true;
+  LevelRecord record_;
   std::optional<Surface> card_;  // the thumbnail fitted into the button's panel
 };
 

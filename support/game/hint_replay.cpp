@@ -1,6 +1,7 @@
 #include "support/game/hint_replay.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <nlohmann/json.hpp>
 
@@ -38,6 +39,17 @@ std::vector<ScriptedEvent> hint_drawing_script(const Path& path, long press_fram
   add(go + 1, InputEvent::Type::Release, {kGoButtonX, kGoButtonY});
   if (go_frame) *go_frame = go;
   return script;
+}
+
+Path straight_path(Vec2 from, Vec2 to, float spacing) {
+  Path path;
+  const float length = std::hypot(to.x - from.x, to.y - from.y);
+  const int steps = std::max(1, static_cast<int>(std::ceil(length / spacing)));
+  for (int i = 0; i <= steps; ++i) {
+    const float t = static_cast<float>(i) / static_cast<float>(steps);
+    path.points.push_back({from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
+  }
+  return path;
 }
 
 LevelRun run_level(Game& game, const std::vector<ScriptedEvent>& script, long frames,

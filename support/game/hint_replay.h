@@ -26,6 +26,10 @@ const Path* hint_path_for_room(const Game& game, const std::string& room_name);
 std::vector<ScriptedEvent> hint_drawing_script(const Path& path, long press_frame,
                                                long* go_frame, long go_at = -1);
 
+// A straight line from `from` to `to` as a player drags it: points `spacing` px apart, the
+// last one on `to`. The level tests and the level tool draw their naive ramps with it.
+Path straight_path(Vec2 from, Vec2 to, float spacing = 12);
+
 struct LevelRun {
   long completed_frame = -1;  // -1: not won
   int best_count = 0;         // highest catch box count seen

@@ -2,6 +2,7 @@
 // the first level, and a basin level won by drawing its line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "../liquid/liquid_rooms.h"
@@ -9,6 +10,7 @@
 #include "liquid/static_water.h"
 #include "platform/render/renderer.h"
 #include "shell/completion.h"
+#include "shell/level_records.h"
 #include "support/game/hint_replay.h"
 
 namespace dp::testing {
@@ -60,6 +62,89 @@ TEST(Completion, WonAtOneHundredAndStaysWon) {
   EXPECT_EQ(h.state()["level_completed"], 1);
   EXPECT_EQ(h.game->count("arrow_next_room"), 1);
   EXPECT_EQ(h.count_sound("sound_level_end"), 1);
+}
+
+// n particles standing in the counting zone of the room's catch box, in rows of 20.
+std::vector<particles::ParticleHandle> fill_zone(Game& g, int n, int from = 0) {
+  std::vector<particles::ParticleHandle> out;
+  const Entity* zone = g.first("rect_move");  // 328 x 102, its origin 164 px from the left, 110 from the top
+  if (!zone) return out;
+  for (int i = from; i < from + n; ++i)
+    out.push_back(add_water(g, {zone->x() - 154.f + 16.f * static_cast<float>(i % 20),
+                                zone->y() - 18.f - 16.f * static_cast<float>(i / 20)}));
+  return out;
+}
+
+// The frame of the win throws the confetti from the catch box and keeps the win in the progress
+// file at once; the confetti flies up, falls and is gone within a few seconds.
+TEST(Completion, TheWinCelebratesFromTheCatchBoxAndIsRemembered) {
+  Harness h("room_Drizzlepot_06", "6");
+  fill_zone(*h.game, 99);
+  h.run(1);
+  CompletionMonitor* m = monitor(h);
+  ASSERT_EQ(h.state()["liquid"][0]["cnt"], 99);
+  EXPECT_FALSE(m->celebration.active());
+  EXPECT_EQ(read_level_record(*h.game, 6), LevelRecord{}) << "nothing won yet";
+  const Surface before = h.game->render().screen();
+
+  fill_zone(*h.game, 1, 99);
+  h.run(1);
+  ASSERT_EQ(h.state()["level_completed"], 1);
+  EXPECT_TRUE(m->celebration.active());
+  EXPECT_EQ(m->celebration.pieces(), Celebration::kPieces);
+  EXPECT_EQ(read_level_record(*h.game, 6), (LevelRecord{100, true}));
+  EXPECT_EQ(h.game->read_progress(-1), 6) << "the progress is the arrow's to raise";
+
+  // Half a second on, confetti is in the air above the box, and the arrow breathes.
+  auto* arrow = h.game->first_as<NextRoomArrow>("arrow_next_room");
+  ASSERT_NE(arrow, nullptr);
+  float smallest = 2, largest = 0;
+  for (int i = 0; i < 30; ++i) {
+    smallest = std::min(smallest, arrow->pulse_scale());
+    largest = std::max(largest, arrow->pulse_scale());
+    h.run(1);
+  }
+  EXPECT_GT(largest - smallest, 0.05f) << "the arrow pulses";
+  EXPECT_LE(largest, 1.11f);
+  EXPECT_FLOAT_EQ(arrow->xscale, 1.f) << "only its picture: where it takes presses stays";
+  const Entity* box = h.game->first("liquid_small_box_base");
+  ASSERT_NE(box, nullptr);
+  const Surface& now = h.game->render().screen();
+  int changed_above_box = 0;
+  for (int y = std::max(0, static_cast<int>(box->y()) - 330); y < static_cast<int>(box->y()) - 130; ++y)
+    for (int x = static_cast<int>(box->x()) - 250; x < static_cast<int>(box->x()) + 250; ++x)
+      changed_above_box += now.at(x, y) == before.at(x, y) ? 0 : 1;
+  EXPECT_GT(changed_above_box, 150);
+  h.run(Celebration::kLifeFrames);
+  EXPECT_FALSE(m->celebration.active());
+  EXPECT_EQ(h.game->count("arrow_next_room"), 1) << "the arrow stays";
+}
+
+// A visit that ends with a better count than the stored one keeps it, won or not; a room
+// outside the room order keeps nothing.
+TEST(Completion, ABetterCountIsKeptWhenTheVisitEnds) {
+  Harness h("room_Drizzlepot_06", "6");
+  std::vector<particles::ParticleHandle> in = fill_zone(*h.game, 60);
+  h.run(2);
+  for (int i = 0; i < 30; ++i) h.game->particles().set_position(in[static_cast<size_t>(i)], 100, 100);
+  h.run(2);
+  EXPECT_EQ(read_level_record(*h.game, 6), LevelRecord{}) << "not written every frame";
+  h.game->restart_room();
+  h.run(1);
+  EXPECT_EQ(read_level_record(*h.game, 6), (LevelRecord{60, false})) << "the best of the visit, not the last";
+  h.run(3);  // an idle visit leaves it as it is
+  h.game->restart_room();
+  h.run(1);
+  EXPECT_EQ(read_level_record(*h.game, 6), (LevelRecord{60, false}));
+
+  TempRoom room("room_Drizzlepot_liquid_test", monitored_room());
+  Harness t({}, {}, {}, room.path);
+  fill_box(*t.game, 100);
+  t.run(2);
+  EXPECT_TRUE(monitor(t)->celebration.active());
+  t.game->restart_room();
+  t.run(1);
+  EXPECT_EQ(t.game->read_progress_keys().size(), 0u);
 }
 
 TEST(Completion, SilentWithSoundOffAndIdleOutsideMainLevels) {
@@ -115,6 +200,33 @@ TEST(Completion, TextStandsWhereItsSourceSaysAndOnlyInTheFirstView) {
   EXPECT_GT(red_pixels(*g.game, 400, 64, 450, 110), 50);
 }
 
+// Every text of the play screen in its font, at its fixed place, with its widest value: each
+// stays on the screen, and the level number ends well before the count that follows it.
+TEST(Completion, TextsFitAtTheirPlaces) {
+  Harness h("room_Drizzlepot_10");
+  struct Case {
+    const char* font;
+    float x;
+    std::string text;
+    float must_end_by;
+  };
+  const float count_x = 100, screen_right = 1280;
+  const Case cases[] = {
+      {"smal_num", 1100, "Points = 199/199", screen_right - 4},
+      {"smal_num", 1100, "Drops = 10000", screen_right - 4},
+      {"big_num", 30, "80", count_x - 24},  // the level number, then the count at x 100
+      {"big_num", 350, "LEVEL COMPLETED !!", screen_right - 4},
+      {"big_num", 400, "LEVEL COMPLETED !!", screen_right - 4},
+      {"big_num", 300, "CONGRATULATION !!", screen_right - 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const Font* f = h.game->font(c.font);
+    ASSERT_NE(f, nullptr);
+    EXPECT_LE(c.x + static_cast<float>(f->text_width(c.text)), c.must_end_by);
+  }
+}
+
 TEST(NextRoomArrow, RaisesAndStoresProgressOnlyFromTheFurthestLevel) {
   struct Case {
     const char* stored;
@@ -147,6 +259,22 @@ TEST(NextRoomArrow, OnlyClicksInTheClosingRoomAndTheBackArrowLeadsToLevelOne) {
   last.click(300, 600);
   EXPECT_EQ(last.game->room_name(), "room_Drizzlepot_01");
   EXPECT_EQ(last.count_sound("sound_bip"), 1);
+}
+
+// The closing room as it ships: the congratulation, confetti, and its own arrow back to level 1.
+TEST(Congratulation, TheClosingRoomCongratulatesAndLeadsBackToLevelOne) {
+  Harness h("room_last", "81");
+  h.run(20);
+  ASSERT_EQ(h.game->count("last_room"), 1);
+  ASSERT_EQ(h.game->count("arrow_prev_room"), 1);
+  EXPECT_GT(red_pixels(*h.game, 300, 250, 800, 300), 200);
+  EXPECT_TRUE(h.game->first_as<Congratulation>("last_room")->celebration.active());
+  const Entity* back = h.game->first("arrow_prev_room");
+  EXPECT_GT(back->y(), 300.f) << "below the text";
+  h.click(back->x(), back->y());
+  h.run(1);
+  EXPECT_EQ(h.game->room_name(), "room_Drizzlepot_01");
+  EXPECT_EQ(h.game->read_progress(-1), 81);
 }
 
 TEST(Congratulation, DrawnInRed) {

@@ -1,6 +1,9 @@
 // Drawing a line in the test room by scripted pointer input, headless.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "drawing/line_crossing.h"
 #include "line_room.h"
 #include "platform/physics/physics_world.h"
@@ -101,6 +104,51 @@ TEST(LineRecorder, DrawingAcrossAWallLeavesRedPointsAndNeverCrosses) {
     EXPECT_FALSE(check.test(line.points[static_cast<size_t>(k)].at, line.points[static_cast<size_t>(k) + 1].at)) << k;
 }
 
+// The wall tile that refuses a point flashes red over everything and the refused point shakes;
+// both calm down within a second, and a wall nobody crossed never flashes.
+TEST(LineRecorder, ARefusedPointFlashesWhatItCrossedAndShakes) {
+  LineRoom room;  // a column of fix_wall tiles at x 900..932, y 250..410
+  room.start_drawing({880, 300});
+  room.sample_at({898, 300});
+  ASSERT_EQ(room.line().point_count(), 2);
+  Renderer& r = room.game->render();
+  room.run(1);
+  const Rgba plain = r.screen().at(916, 300);
+  room.sample_at({940, 300});  // across the wall: taken back
+  ASSERT_EQ(room.line().point_count(), 2);
+  LineRecorder* rec = room.recorder();
+  Entity* crossed = nullptr;
+  for (Entity* e : room.game->all("fix_wall"))
+    if (e->hit_segment({898, 300}, {940, 300})) crossed = e;
+  ASSERT_NE(crossed, nullptr);
+  EXPECT_GT(rec->flash_frames_left(crossed->id()), 0);
+  int flashing = 0;
+  for (Entity* e : room.game->all("fix_wall")) flashing += rec->flash_frames_left(e->id()) > 0 ? 1 : 0;
+  EXPECT_EQ(flashing, 1) << "only the tile the segment crossed";
+  const Rgba lit = r.screen().at(916, 300);
+  EXPECT_GT(lit.r - lit.g, plain.r - plain.g + 40) << "the tile is drawn red";
+
+  LinePoint* refused = nullptr;
+  for (Entity* e : room.game->all("phy_point"))
+    if (static_cast<int>(e->frame) == LinePoint::kRejectedFrame) refused = dynamic_cast<LinePoint*>(e);
+  ASSERT_NE(refused, nullptr);
+  float widest = 0;
+  for (int i = 0; i < 10; ++i) {
+    widest = std::max(widest, std::abs(refused->shake_offset()));
+    room.run(1);
+  }
+  EXPECT_GT(widest, 1.5f) << "the refused point swings sideways";
+  EXPECT_FLOAT_EQ(refused->x(), 940) << "its body stays where it was refused";
+
+  room.stop_drawing();
+  room.run(60);
+  EXPECT_EQ(rec->flash_frames_left(crossed->id()), 0);
+  EXPECT_EQ(refused->shake_offset(), 0.f);
+  const Rgba after = r.screen().at(916, 300);
+  EXPECT_EQ(after.r, plain.r);
+  EXPECT_EQ(after.g, plain.g);
+}
+
 TEST(LineRecorder, AnUncrossableThingMovedOntoAFinishedSegmentDisablesTheLine) {
   LineRoom room;
   room.draw_line({300, 200}, 10);
@@ -119,6 +167,10 @@ TEST(LineRecorder, AnUncrossableThingMovedOntoAFinishedSegmentDisablesTheLine) {
   EXPECT_EQ(room.line().disable_phy_fixture, true);
   EXPECT_EQ(count_frames(*room.game, LinePoint::kRejectedFrame), room.game->count("phy_point"));
   EXPECT_EQ(room.go()->one_time_only, 1);
+  EXPECT_GT(room.recorder()->flash_frames_left(zone->id()), 0) << "what disabled the line flashes";
+  int shaking = 0;
+  for (Entity* e : room.game->all("phy_point")) shaking += dynamic_cast<LinePoint*>(e)->shake_frames_left > 0;
+  EXPECT_EQ(shaking, room.game->count("phy_point")) << "the whole line shakes";
   room.run(10);
   EXPECT_EQ(room.sounds("sound_booze"), 1);
   EXPECT_NE(pixel(304, 200), colors::yellow) << "a disabled line is not drawn";
@@ -140,6 +192,11 @@ TEST(LineRecorder, AnUncrossableThingMovedOntoAFinishedSegmentDisablesTheLine) {
 
 TEST(LineRecorder, TheMagnifierShowsThePointerAboveTheLimit) {
   LineRoom room;
+  room.run(2);
+  EXPECT_FALSE(room.game->view(1).visible) << "nothing pointed at yet";
+  const Entity* marker = room.game->find(room.recorder()->itarget);
+  ASSERT_NE(marker, nullptr);
+  EXPECT_FALSE(marker->visible) << "no marker before the first touch";
   room.start_drawing({400, 300});
   room.run(1);
   const Viewport& mag = room.game->view(1);
@@ -153,8 +210,17 @@ TEST(LineRecorder, TheMagnifierShowsThePointerAboveTheLimit) {
   EXPECT_FLOAT_EQ(room.game->view(1).view_y, 0);
   room.sample_at({400, 650});
   EXPECT_FALSE(room.game->view(1).visible);
+  EXPECT_TRUE(marker->visible);
   EXPECT_EQ(room.game->find(room.recorder()->itarget)->pos().x, 3.f)
       << "the marker stays where the pointer last was above the limit";
+  room.move({-30, 300});  // out of the window at the left
+  room.run(1);
+  EXPECT_FALSE(room.game->view(1).visible);
+  room.move({400, 300});
+  room.run(1);
+  EXPECT_TRUE(room.game->view(1).visible);
+  room.stop_drawing();
+  EXPECT_FALSE(room.game->view(1).visible) << "a pointer passing over the band draws nothing";
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 
 namespace dp::testing {
 
-LevelRun play_line(const std::string& room, const Path* line, long press_frame, long go_at) {
+LevelRun play_line(const std::string& room, const Path* line, long press_frame, long go_at,
+                   bool may_be_refused) {
   Harness h(room);
   EXPECT_TRUE(h.game->ok()) << h.game->error();
   if (!h.game->ok()) return {};
@@ -13,8 +14,12 @@ LevelRun play_line(const std::string& room, const Path* line, long press_frame, 
   long go = -1;
   const auto script = hint_drawing_script(*line, press_frame, &go, go_at);
   LevelRun run = run_level(*h.game, script, go + kLevelFrames, true);
-  EXPECT_EQ(run.line_points, line->count())
-      << "the recorder kept a different number of points than the line holds";
+  if (may_be_refused) {
+    EXPECT_LT(run.line_points, line->count()) << "the line was drawn whole";
+  } else {
+    EXPECT_EQ(run.line_points, line->count())
+        << "the recorder kept a different number of points than the line holds";
+  }
   return run;
 }
 
@@ -45,7 +50,8 @@ TEST_P(LevelPlays, IsWonByItsHintDrawnLate) {
 TEST_P(LevelPlays, IsNotWonByTheNaiveRamp) {
   const LevelCase& c = GetParam();
   if (c.naive_ramp.points.empty()) GTEST_SKIP() << "this level has no naive ramp";
-  const LevelRun run = play_line(c.room, &c.naive_ramp, kEarlyDrawFrame);
+  const LevelRun run =
+      play_line(c.room, &c.naive_ramp, kEarlyDrawFrame, -1, c.naive_ramp_refused);
   EXPECT_LT(run.completed_frame, 0) << "the naive ramp won, best count " << run.best_count;
 }
 

@@ -315,5 +315,98 @@ TEST_F(LiquidRenderTest, ScatteredWaterLooksAsIfTheWholeCanvasWerePassed) {
   }
 }
 
+// The water of the levels splits off its fast water as foam onto a second canvas; each of the
+// two is drawn only over the bands of its own blobs and laid over the scene in one pass with
+// its rim. Clumps that move, speed up and slow down from frame to frame must give, frame after
+// frame, the screen of the passes done one by one over the whole canvas.
+TEST_F(LiquidRenderTest, FoamAndCalmWaterLookAsIfEachWerePassedWhole) {
+  const LiquidRenderConfig config = *liquid_render_config_of("static_water_cntrl");
+  ASSERT_TRUE(config.has_foam());
+  struct Clump {
+    Vec2 corner;
+    Vec2 velocity;
+  };
+  struct Frame {
+    std::unique_ptr<b2World> world;
+    std::unique_ptr<particles::ParticleSystem> particles;
+  };
+  auto clumps = [](std::vector<Clump> list) {
+    Frame f{std::make_unique<b2World>(b2Vec2(0, 10)), nullptr};
+    f.particles = std::make_unique<particles::ParticleSystem>(*f.world);
+    ParticleList particles;
+    for (const Clump& c : list)
+      for (float y = 0; y < 40; y += 8)
+        for (float x = 0; x < 64; x += 16)
+          particles.create(*f.particles,
+                           NewParticle{256, {c.corner.x + x, c.corner.y + y}, c.velocity, colors::white, 1.f, 1});
+    return f;
+  };
+  const Vec2 still{0, 0}, fast{0, 2 * config.foam_speed}, sideways{-1.5f * config.foam_speed, 0};
+  std::vector<Frame> frames;
+  frames.push_back(clumps({{{100, 100}, still}, {{130, 120}, fast}, {{900, 120}, sideways}, {{400, 600}, still}}));
+  frames.push_back(clumps({{{100, 100}, fast}, {{600, 300}, still}, {{5, 2}, fast}}));
+  frames.push_back(clumps({{{1000, 500}, still}}));
+  frames.push_back(clumps({}));
+  frames.push_back(clumps({{{300, 300}, fast}, {{340, 320}, still}, {{1200, 740}, fast}}));
+
+  LiquidRenderer banded(config);
+  banded.create_canvases(renderer_);
+  Renderer whole(1280, 768);
+  const CanvasId water[2] = {whole.create_canvas(1280, 768), whole.create_canvas(1280, 768)};
+  const CanvasId high[2] = {whole.create_canvas(1280, 768), whole.create_canvas(1280, 768)};
+  const Surface backdrop = [] {
+    Surface s(1280, 768);
+    for (int y = 0; y < 768; ++y)
+      for (int x = 0; x < 1280; ++x) s.set(x, y, {static_cast<uint8_t>(x), static_cast<uint8_t>(y), 90, 255});
+    return s;
+  }();
+  const Sprite& blob = *sprites().find("spr_blob");
+  for (size_t i = 0; i < frames.size(); ++i) {
+    SCOPED_TRACE(i);
+    renderer_.reset_target();
+    renderer_.set_blend(BlendMode::normal());
+    renderer_.draw_surface(backdrop, 0, 0);
+    banded.render(LiquidScene{renderer_, sprites(), *frames[i].particles, nullptr, {}, 0});
+
+    whole.set_blend(BlendMode::normal());
+    whole.draw_surface(backdrop, 0, 0);
+    std::vector<float> xy[2];
+    frames[i].particles->gather_by_speed(config.flags, 1, config.foam_speed, xy[0], xy[1]);
+    for (int l = 0; l < 2; ++l) {
+      whole.set_target(water[l]);
+      whole.clear(colors::white, 0.f);
+      whole.set_blend(BlendMode::additive());
+      whole.draw_particles(blob, 0, xy[l].data(), xy[l].size() / 2);
+      whole.set_blend(kAlphaSharpen);
+      for (int k = 0; k < kSharpenFills; ++k) whole.fill_rect(0, 0, 1280, 768, colors::white, 1.f);
+      whole.set_target(high[l]);
+      whole.clear(colors::white, 0.f);
+      whole.set_blend(BlendMode::normal());
+      whole.draw_canvas(water[l], 0, 0);
+      whole.set_blend(kRimCut);
+      whole.draw_canvas(water[l], kRimOffset.x, kRimOffset.y);
+      whole.reset_target();
+      whole.set_blend(BlendMode::additive());
+      whole.draw_canvas(high[l], 0, 0, config.highlight_tint, config.highlight_alpha);
+      whole.set_blend(BlendMode::normal());
+      whole.draw_canvas(water[l], 0, 0, config.layers[l].tint, config.layers[l].alpha);
+    }
+    const Surface& got = renderer_.screen();
+    const Surface& want = whole.screen();
+    ASSERT_TRUE(std::equal(got.data(), got.data() + got.byte_size(), want.data()));
+    for (int l = 0; l < 2; ++l) {
+      const Surface& got_water = *renderer_.canvas(banded.water(static_cast<size_t>(l)));
+      const Surface& want_water = *whole.canvas(water[l]);
+      EXPECT_TRUE(std::equal(got_water.data(), got_water.data() + got_water.byte_size(), want_water.data()))
+          << "liquid canvas " << l << ": nothing of an earlier frame is left on it";
+    }
+    if (i == 0) {
+      EXPECT_GT(renderer_.canvas(banded.water(1))->at(150, 130).a, 200) << "the falling clump is foam";
+      EXPECT_EQ(renderer_.canvas(banded.water(1))->at(420, 620).a, 0) << "the still one is not";
+      EXPECT_GT(renderer_.canvas(banded.water(0))->at(420, 620).a, 200);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace dp

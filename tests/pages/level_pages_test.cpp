@@ -2,6 +2,7 @@
 // round trip and the sound switch.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <set>
 #include <utility>
 
@@ -9,6 +10,7 @@
 #include "pages_fixture.h"
 #include "platform/render/renderer.h"
 #include "shell/level_pages.h"
+#include "shell/level_records.h"
 
 namespace dp::testing {
 namespace {
@@ -126,6 +128,39 @@ TEST(LevelPages, PageTitleNamesTheLevelsShown) {
 }
 
 // A thumbnail in the private storage shows on its level's button, and only there.
+// Each open button shows what the progress file keeps of its level: the best count on a dark
+// badge, on a green one with a tick once won; a damaged record and a locked level show none.
+TEST(LevelPages, ButtonsShowTheBestCountAndTheWin) {
+  Harness h("room_title");
+  std::ofstream(h.data_dir + "/game_progress_setting.ini")
+      << "[Settings]\nglobal.progress_counter = 5\n"
+      << "level.2.best = 57\nlevel.3.best = 131\nlevel.3.won = 1\n"
+      << "level.4.best = lots\nlevel.4.won = maybe\nlevel.7.best = 80\nlevel.7.won = 1\n";
+  enter(h, "room_levels_1_20", 5);
+  h.run(1);
+  auto* grid = h.game->first_as<LevelPageBuilder>("level_20_buttons");
+  auto button = [&](int k) { return h.game->find_as<LevelButton>(grid->level_button(k)); };
+  EXPECT_EQ(button(0)->record(), LevelRecord{});
+  EXPECT_EQ(button(1)->record(), (LevelRecord{57, false}));
+  EXPECT_EQ(button(2)->record(), (LevelRecord{131, true}));
+  EXPECT_EQ(button(3)->record(), LevelRecord{});
+  EXPECT_TRUE(button(6)->locked());
+
+  // Green pixels in the lower right of the panel (x 15..185, y 14..102 of the button).
+  auto green_pixels = [&](int k) {
+    const Vec2 at = level_button_position(k % kPageColumns, k / kPageColumns);
+    int n = 0;
+    for (int y = static_cast<int>(at.y) + 70; y < static_cast<int>(at.y) + 102; ++y)
+      for (int x = static_cast<int>(at.x) + 100; x < static_cast<int>(at.x) + 185; ++x) {
+        const Rgba p = screen_pixel(*h.game, static_cast<float>(x), static_cast<float>(y));
+        n += p.g > 120 && p.g > p.r + 60 && p.g > p.b + 40 ? 1 : 0;
+      }
+    return n;
+  };
+  EXPECT_GT(green_pixels(2), 200) << "won";
+  for (int k : {0, 1, 3, 6}) EXPECT_LT(green_pixels(k), 20) << k;
+}
+
 TEST(LevelPages, ButtonsShowTheThumbnailsThatExist) {
   Harness h("room_title");
   write_solid_png(h.data_dir + "/level3.png", 200, 120, {220, 30, 40, 255});

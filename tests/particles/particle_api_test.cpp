@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "particle_fixture.h"
+#include "platform/particles/pair_kernels.h"
 
 namespace dp::particles::test {
 namespace {
@@ -181,6 +182,64 @@ TEST(ParticleApi, TwoIdenticalRunsGiveIdenticalPositions) {
   const std::vector<float> b = run_scene();
   ASSERT_EQ(a.size(), b.size());
   EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(float)), 0);
+}
+
+// Every kind of pair the solver knows: plain, colour-mixing, tensile and powder water, a solid
+// box that must not mix, an elastic one whose own pairs carry no density, falling into a
+// basin with a swinging plank; particles, velocities and the plank at the end.
+std::vector<float> run_mixed_scene() {
+  World w;
+  add_basin(w.ground, 100, 500, 200, 500);
+  b2BodyDef bd;
+  bd.type = b2_dynamicBody;
+  bd.position = m(300, 380);
+  b2Body* plank = w.world.CreateBody(&bd);
+  add_strip(plank, {200, 380}, {400, 380}, 4, 2);
+  b2RevoluteJointDef jd;
+  jd.Initialize(w.ground, plank, m(300, 380));
+  w.world.CreateJoint(&jd);
+  fill(w.ps, 100, 300, 440, 500, kColorMixing);
+  fill(w.ps, 300, 500, 440, 500, kTensile);
+  fill(w.ps, 100, 500, 420, 440, kPowder);
+  GroupDef solid;
+  solid.group_flags = kSolidGroup;
+  solid.x = 180;
+  solid.y = 300;
+  solid.half_w = solid.half_h = 32;
+  w.ps.create_group(solid);
+  GroupDef elastic;
+  elastic.flags = kSpring | kElastic;
+  elastic.x = 400;
+  elastic.y = 280;
+  elastic.half_w = 40;
+  elastic.half_h = 24;
+  w.ps.create_group(elastic);
+  w.step(180);
+  std::vector<float> out;
+  std::vector<float> xy;
+  w.ps.gather(0, 1, xy);
+  out.insert(out.end(), xy.begin(), xy.end());
+  for (ParticleHandle h = 0; h < 2000; ++h) {
+    if (!w.ps.exists(h)) continue;
+    const State st = read(w.ps, h);
+    out.push_back(st.vx);
+    out.push_back(st.vy);
+  }
+  out.push_back(plank->GetAngle());
+  return out;
+}
+
+// The solver works its pair terms out eight at a time where the processor allows; that must be
+// the very same arithmetic as the portable form's.
+TEST(ParticleApi, WidePairKernelsGiveTheSameRunAsThePortableOnes) {
+  if (!wide_pair_kernels()) GTEST_SKIP() << "no wide pair kernels on this processor";
+  const std::vector<float> wide = run_mixed_scene();
+  set_wide_pair_kernels(false);
+  const std::vector<float> portable = run_mixed_scene();
+  set_wide_pair_kernels(true);
+  ASSERT_EQ(wide.size(), portable.size());
+  EXPECT_GT(wide.size(), 1000u);
+  EXPECT_EQ(std::memcmp(wide.data(), portable.data(), wide.size() * sizeof(float)), 0);
 }
 
 }  // namespace

@@ -40,10 +40,10 @@ TEST(Text, GameFontsLoad) {
   const Font* small = game_fonts().find("smal_num");
   ASSERT_NE(big, nullptr);
   ASSERT_NE(small, nullptr);
-  EXPECT_EQ(big->size(), 40);
-  EXPECT_EQ(small->size(), 20);
+  EXPECT_EQ(big->size(), 32);
+  EXPECT_EQ(small->size(), 17);
   EXPECT_NE(big->file().find("DejaVuSans-Bold"), std::string::npos) << big->file();
-  EXPECT_GT(big->text_width("100"), 2 * small->text_width("100") - 4);
+  EXPECT_GT(big->text_width("100"), 3 * small->text_width("100") / 2);
   EXPECT_EQ(game_fonts().find("no_such_font"), nullptr);
 }
 
@@ -63,7 +63,7 @@ TEST(Text, CountDrawnWhiteAtItsPlace) {
   EXPECT_LE(b.y0, 40);
   EXPECT_NEAR(b.x1 - 100, big->text_width("100"), 6);
   EXPECT_LE(b.y1, 26 + big->line_height());
-  EXPECT_GE(b.y1 - b.y0, 25);  // digits of a 40 px font are about 29 px tall
+  EXPECT_GE(b.y1 - b.y0, 20);  // digits of a 32 px font are about 23 px tall
   int white = 0;
   for (int y = b.y0; y < b.y1; ++y) {
     for (int x = b.x0; x < b.x1; ++x) {

@@ -4,9 +4,12 @@
 #include <SDL_image.h>
 
 #include <fstream>
+#include <optional>
 
 #include "harness.h"
 #include "platform/audio.h"
+#include "platform/render/renderer.h"
+#include "platform/render/surface.h"
 #include "shell/level_bar.h"
 
 namespace dp::testing {
@@ -98,9 +101,16 @@ TEST(LevelBar, HintButtonTurnsTheHintOnForGood) {
   EXPECT_EQ(h.count_sound("sound_bip"), 2);
 }
 
+// The captures are the screen as the window shows it: opaque, even where the water's blends
+// left the screen's own alpha below 1.
 TEST(LevelBar, SKeyCapturesNumberedScreens) {
   Harness h("room_Drizzlepot_02");
-  h.run(2);
+  h.run(150);  // the geyser's water is out
+  int see_through = 0;
+  const Surface& screen = h.game->render().screen();
+  for (int y = 0; y < screen.height(); ++y)
+    for (int x = 0; x < screen.width(); ++x) see_through += screen.at(x, y).a < 255 ? 1 : 0;
+  ASSERT_GT(see_through, 100) << "the water leaves the screen's alpha below 1";
   h.key(keys::kS);
   h.run(1);
   h.key(keys::kS);
@@ -112,6 +122,12 @@ TEST(LevelBar, SKeyCapturesNumberedScreens) {
     EXPECT_EQ(png->w, 1280);
     EXPECT_EQ(png->h, 768);
     SDL_FreeSurface(png);
+    std::optional<Surface> shot = Surface::load_png(h.data_dir + "/" + name);
+    ASSERT_TRUE(shot.has_value());
+    int opaque = 0;
+    for (int y = 0; y < shot->height(); ++y)
+      for (int x = 0; x < shot->width(); ++x) opaque += shot->at(x, y).a == 255 ? 1 : 0;
+    EXPECT_EQ(opaque, 1280 * 768) << name;
   }
 }
 

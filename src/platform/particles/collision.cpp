@@ -23,6 +23,14 @@ void Collider::collect(ShapeSet& set, float ax, float ay, float bx, float by) {
                     std::max(ay, by) + g, [&](int s) { cands_.push_back(s); });
 }
 
+bool Collider::alone(const ShapeSet& set, float ax, float ay, float bx, float by) const {
+  // collect()'s box reaches 2 |d| + radius + kContact + 1 from a (d = b - a) along each axis;
+  // within the cell size (less a pixel for rounding) it lies in the cells around a.
+  const float reach = 0.5f * (set.reach() - radius_ - kContact - 2.f);
+  const float dx = bx - ax, dy = by - ay;
+  return reach > 0.f && dx * dx + dy * dy <= reach * reach && set.nothing_near(ax, ay);
+}
+
 bool Collider::inside_any(const ShapeSet& set, int first, float px, float py, int* which) const {
   float deepest = -kTolerance;
   bool found = false;
@@ -137,6 +145,7 @@ void Collider::commit(ShapeSet& set, float share) {
 
 void Collider::predict(ShapeSet& set, float p0x, float p0y, float& qx, float& qy) {
   pushes_.clear();
+  if (alone(set, p0x, p0y, qx, qy)) return;
   collect(set, p0x, p0y, qx, qy);
   if (cands_.empty()) return;
   // Moving bodies first, each from where it carries p0; then the bodies that stood still.
@@ -194,6 +203,7 @@ void Collider::predict(ShapeSet& set, float p0x, float p0y, float& qx, float& qy
 
 void Collider::finish(ShapeSet& set, float sx, float sy, float& x, float& y, float share) {
   pushes_.clear();
+  if (alone(set, sx, sy, x, y)) return;
   collect(set, sx, sy, x, y);
   if (cands_.empty()) return;
   float px = sx, py = sy;

@@ -71,6 +71,9 @@ class Collider {
   // start) when the end would break the rule.
   bool move(ShapeSet& set, int first, float& px, float& py, float qx, float qy);
   void collect(ShapeSet& set, float ax, float ay, float bx, float by);
+  // True when a path from (ax, ay) to (bx, by) surely has no shape near it: collect() would find
+  // none.
+  bool alone(const ShapeSet& set, float ax, float ay, float bx, float by) const;
   bool inside_any(const ShapeSet& set, int first, float px, float py, int* which) const;
   void commit(ShapeSet& set, float share = 1.f);
 

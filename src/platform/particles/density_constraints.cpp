@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/particles/pair_kernels.h"
+
 namespace dp::particles {
 
 namespace {
@@ -31,19 +33,29 @@ void apply_moves(ParticleStore& s, const FluidParams& fp, DensityScratch& sc) {
 }  // namespace
 
 void weigh_samples(BoundarySamples& bs, const std::vector<int32_t>& sa,
-                   const std::vector<int32_t>& sb, int count, const FluidParams& fp) {
+                   const std::vector<int32_t>& sb, int count, const FluidParams& fp,
+                   std::vector<float>& w) {
   const int n = bs.size();
   std::fill(bs.psi.begin(), bs.psi.begin() + n, fp.self_weight);
-  const Kernel& k = fp.kernel;
+  // The kernel of every pair first, eight at a time (pair_kernels.h), then the sums in order.
+  grow(w, count);
+  float* __restrict pw = w.data();
+  const float* __restrict x = bs.x.data();
+  const float* __restrict y = bs.y.data();
+  const int32_t* __restrict pa = sa.data();
+  const int32_t* __restrict pb = sb.data();
   for (int p = 0; p < count; ++p) {
-    const int a = sa[static_cast<size_t>(p)], b = sb[static_cast<size_t>(p)];
-    const float dx = bs.x[b] - bs.x[a], dy = bs.y[b] - bs.y[a];
-    const float w = k.w2(dx * dx + dy * dy);
-    bs.psi[a] += w;
-    bs.psi[b] += w;
+    const float dx = x[pb[p]] - x[pa[p]], dy = y[pb[p]] - y[pa[p]];
+    pw[p] = dx * dx + dy * dy;
+  }
+  sample_weights(count, fp.kernel, pw);
+  float* __restrict psi = bs.psi.data();
+  for (int p = 0; p < count; ++p) {
+    psi[pa[p]] += pw[p];
+    psi[pb[p]] += pw[p];
   }
   const float g = fp.boundary_gain * fp.rest_density;
-  for (int i = 0; i < n; ++i) bs.psi[i] = g / bs.psi[i];
+  for (int i = 0; i < n; ++i) psi[i] = g / psi[i];
 }
 
 void solve_density(ParticleStore& s, FluidPairs& fluid, WallPairs& walls, BoundarySamples& bs,
@@ -63,37 +75,30 @@ void solve_density(ParticleStore& s, FluidPairs& fluid, WallPairs& walls, Bounda
   const Kernel k = fp.kernel;
   const float A = fp.area;
 
-  // 1. Densities.
+  // 1. Densities. The kernel of every pair first (pair_kernels.h), then the sums in the pairs'
+  //    order: a's over its run in a register, each b's in memory (a run's b are all different).
   {
     const int32_t* __restrict pb = fluid.b.data();
-    const uint8_t* __restrict kind = fluid.kind.data();
-    float* __restrict pw = fluid.w.data();
     float* __restrict pgx = fluid.gx.data();
     float* __restrict pgy = fluid.gy.data();
     for (int run = 0; run < fluid.runs; ++run) {
       const int a = fluid.run_a[static_cast<size_t>(run)];
       const float ax = x[a], ay = y[a];
+      const int end = fluid.run_end[static_cast<size_t>(run)];
+      for (int p = fluid.run_begin(run); p < end; ++p) {
+        pgx[p] = x[pb[p]] - ax;
+        pgy[p] = y[pb[p]] - ay;
+      }
+    }
+    pair_weights(fluid.kind.data(), kPairNoDensity, fluid.count, k, fluid.w.data(), pgx, pgy);
+    const float* __restrict pw = fluid.w.data();
+    for (int run = 0; run < fluid.runs; ++run) {
+      const int a = fluid.run_a[static_cast<size_t>(run)];
       float rho_a = 0;
       const int end = fluid.run_end[static_cast<size_t>(run)];
       for (int p = fluid.run_begin(run); p < end; ++p) {
-        const int b = pb[p];
-        float dx = x[b] - ax, dy = y[b] - ay;
-        float r2 = dx * dx + dy * dy;
-        if (r2 < 1e-12f) {  // two particles on one spot: push them apart vertically
-          dx = 0;
-          dy = 1e-3f;
-          r2 = 1e-6f;
-        }
-        const float r = std::sqrt(r2);
-        const bool on = !(kind[p] & kPairNoDensity);
-        const float w = on ? k.w(r) : 0.f;
-        const float g = on ? k.grad(r) : 0.f;
-        const float gx = g * dx, gy = g * dy;
-        pw[p] = w;
-        pgx[p] = gx;
-        pgy[p] = gy;
-        rho_a += w;
-        rho[b] += w;
+        rho_a += pw[p];
+        rho[pb[p]] += pw[p];
       }
       rho[a] += rho_a;
     }
@@ -110,21 +115,12 @@ void solve_density(ParticleStore& s, FluidPairs& fluid, WallPairs& walls, Bounda
     const float* __restrict psi = bs.psi.data();
     for (int p = 0; p < m; ++p) {
       const int a = pa[p], b = ps[p];
-      float dx = bx[b] - x[a], dy = by[b] - y[a];
-      float r2 = dx * dx + dy * dy;
-      if (r2 < 1e-12f) {
-        dx = 0;
-        dy = 1e-3f;
-        r2 = 1e-6f;
-      }
-      const float r = std::sqrt(r2);
-      const float w = psi[b] * k.w(r);
-      const float g = psi[b] * k.grad(r);
-      pw[p] = w;
-      pgx[p] = g * dx;
-      pgy[p] = g * dy;
-      rho[a] += w;
+      pw[p] = psi[b];
+      pgx[p] = bx[b] - x[a];
+      pgy[p] = by[b] - y[a];
     }
+    wall_weights(m, k, pw, pgx, pgy);
+    for (int p = 0; p < m; ++p) rho[pa[p]] += pw[p];
   }
 
   // 2. Each constraint's pressure.
@@ -138,7 +134,11 @@ void solve_density(ParticleStore& s, FluidPairs& fluid, WallPairs& walls, Bounda
 
   // 3. Position corrections: the pair terms equal and opposite, the walls' taken back by
   //    their bodies.
+  //    One pass, pair by pair: the term is a few multiplications of what the pair already
+  //    holds, cheaper worked out where it is added than stored and read back.
   {
+    const float area = A, inv_wq = 1.f / fp.scorr_w;
+    const float scorr_k = fp.scorr_k, separate_k = fp.separate_k;
     const int32_t* __restrict pb = fluid.b.data();
     const uint8_t* __restrict kind = fluid.kind.data();
     const float* __restrict pw = fluid.w.data();
@@ -146,7 +146,6 @@ void solve_density(ParticleStore& s, FluidPairs& fluid, WallPairs& walls, Bounda
     const float* __restrict pgy = fluid.gy.data();
     float* __restrict ddx = sc.dx.data();
     float* __restrict ddy = sc.dy.data();
-    const float inv_wq = 1.f / fp.scorr_w;
     for (int run = 0; run < fluid.runs; ++run) {
       const int a = fluid.run_a[static_cast<size_t>(run)];
       const float lambda_a = lambda[a];
@@ -154,9 +153,10 @@ void solve_density(ParticleStore& s, FluidPairs& fluid, WallPairs& walls, Bounda
       const int end = fluid.run_end[static_cast<size_t>(run)];
       for (int p = fluid.run_begin(run); p < end; ++p) {
         const int b = pb[p];
+        // e = A (lambda_a + lambda_b - s (W / W(dq))^4) grad_a W.
         const float u = pw[p] * inv_wq, u2 = u * u;
-        const float ks = (kind[p] & kPairSeparate) ? fp.separate_k : fp.scorr_k;
-        const float coef = A * (lambda_a + lambda[b] - ks * u2 * u2);
+        const float ks = (kind[p] & kPairSeparate) ? separate_k : scorr_k;
+        const float coef = area * ((lambda_a + lambda[b]) - ks * u2 * u2);
         const float ex = coef * pgx[p], ey = coef * pgy[p];
         dxa += ex;
         dya += ey;

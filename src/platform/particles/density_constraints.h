@@ -32,9 +32,11 @@ struct DensityScratch {
   std::vector<float> dx, dy, scale;
 };
 
-// Wall samples' weights psi from their pairs among themselves (pairs of sample indices).
+// Wall samples' weights psi from their pairs among themselves (pairs of sample indices); w is
+// scratch.
 void weigh_samples(BoundarySamples& bs, const std::vector<int32_t>& sa,
-                   const std::vector<int32_t>& sb, int count, const FluidParams& fp);
+                   const std::vector<int32_t>& sb, int count, const FluidParams& fp,
+                   std::vector<float>& w);
 
 // One iteration: moves the particles of s and adds each sample's push to bs.push_x/y.
 void solve_density(ParticleStore& s, FluidPairs& fluid, WallPairs& walls, BoundarySamples& bs,

@@ -41,8 +41,30 @@ struct FluidPairs {
   }
   void add(int32_t pa, int32_t pb, uint8_t k) {
     if (count >= static_cast<int>(a.size())) ensure(count + 1);
+    add_unchecked(pa, pb, k);
+  }
+  void add_unchecked(int32_t pa, int32_t pb, uint8_t k) {
     a[count] = pa; b[count] = pb; kind[count] = k;
     ++count;
+    if (runs == 0 || run_a[runs - 1] != pa) run_a[runs++] = pa;
+    run_end[runs - 1] = count;
+  }
+  // The pairs (pa, pb[0..n)) at once, each of kind `mark` where the two particles' flags share
+  // a bit of `mask`, else of kind 0.
+  void add_run(int32_t pa, const int32_t* pb, int n, const uint32_t* flags, uint32_t mask,
+               uint8_t mark) {
+    if (n <= 0) return;
+    if (count + n > static_cast<int>(a.size())) ensure(count + n);
+    int32_t* __restrict oa = a.data() + count;
+    int32_t* __restrict ob = b.data() + count;
+    uint8_t* __restrict ok = kind.data() + count;
+    const uint32_t fa = flags[pa] & mask;
+    for (int c = 0; c < n; ++c) {
+      oa[c] = pa;
+      ob[c] = pb[c];
+      ok[c] = (fa & flags[pb[c]]) ? mark : 0;
+    }
+    count += n;
     if (runs == 0 || run_a[runs - 1] != pa) run_a[runs++] = pa;
     run_end[runs - 1] = count;
   }

@@ -1,5 +1,13 @@
 #include "platform/particles/neighbour_grid.h"
 
+#include "platform/particles/pair_kernels.h"
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define DP_HAVE_AVX2_SIFT 1
+#define DP_AVX2 __attribute__((target("avx2")))
+#endif
+
 namespace dp::particles {
 
 namespace {
@@ -7,7 +15,196 @@ namespace {
 // hashed table takes over.
 constexpr int64_t kDenseCellsPerPoint = 16;
 constexpr int64_t kDenseCellsExtra = 4096;
+// The sorted positions run this far past their end, so that the search may read eight at a
+// time; what lies there is never taken.
+constexpr size_t kPad = 8;
+
+// The search's forms of the distance test, the close ones among candidates [f0, f1) (of the
+// sorted order) to the point at (ex, ey) written to out in order, in the caller's numbering;
+// they return how many. The portable one has no branch on the distance (it would be
+// mispredicted about every other time).
+inline int sift(const float* __restrict sx, const float* __restrict sy,
+                const int32_t* __restrict sorted, float ex, float ey, uint32_t f0, uint32_t f1,
+                float r2, int32_t* __restrict out) {
+  int n = 0;
+  for (uint32_t q = f0; q < f1; ++q) {
+    const float dx = sx[q] - ex, dy = sy[q] - ey;
+    out[n] = sorted[q];
+    n += dx * dx + dy * dy < r2;
+  }
+  return n;
+}
+
+#ifdef DP_HAVE_AVX2_SIFT
+// For each mask of eight lanes, the lanes it has set, in order, one per byte.
+struct CompressTable {
+  uint64_t lanes[256];
+  constexpr CompressTable() : lanes() {
+    for (int m = 0; m < 256; ++m) {
+      uint64_t v = 0;
+      int k = 0;
+      for (int b = 0; b < 8; ++b)
+        if (m & (1 << b)) v |= static_cast<uint64_t>(b) << (8 * k++);
+      lanes[m] = v;
+    }
+  }
+};
+constexpr CompressTable kCompress;
+
+// sift() eight candidates at a time: the same distance test; the close ones are moved to the
+// front of the eight with a shuffle looked up by their mask, all eight are written and only
+// they are kept (out has room for eight more).
+DP_AVX2 inline int sift_avx2(const float* sx, const float* sy, const int32_t* sorted, float ex,
+                             float ey, uint32_t f0, uint32_t f1, float r2, int32_t* out) {
+  const __m256 vx = _mm256_set1_ps(ex), vy = _mm256_set1_ps(ey), vr2 = _mm256_set1_ps(r2);
+  int n = 0;
+  for (uint32_t q = f0; q < f1; q += 8) {
+    const __m256 dx = _mm256_sub_ps(_mm256_loadu_ps(sx + q), vx);
+    const __m256 dy = _mm256_sub_ps(_mm256_loadu_ps(sy + q), vy);
+    const __m256 d2 = _mm256_add_ps(_mm256_mul_ps(dx, dx), _mm256_mul_ps(dy, dy));
+    uint32_t m = static_cast<uint32_t>(_mm256_movemask_ps(_mm256_cmp_ps(d2, vr2, _CMP_LT_OQ)));
+    if (f1 - q < 8) m &= (1u << (f1 - q)) - 1u;
+    const __m256i pick = _mm256_cvtepu8_epi32(
+        _mm_cvtsi64_si128(static_cast<long long>(kCompress.lanes[m])));
+    const __m256i idx = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sorted + q));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + n),
+                        _mm256_permutevar8x32_epi32(idx, pick));
+    n += __builtin_popcount(m);
+  }
+  return n;
+}
+
+// The dense search of NeighbourGrid::search_dense with sift_avx2.
+DP_AVX2 void search_dense_avx2(const float* sx, const float* sy, const int32_t* sorted,
+                               const uint32_t* key, const uint32_t* start, int n, int32_t w,
+                               int32_t height, float r2, int32_t* out, int32_t* run_point,
+                               int32_t* run_end, int& runs) {
+  int used = 0;
+  for (int e = 0; e < n; ++e) {
+    const uint32_t c = key[e];
+    const int32_t cx = static_cast<int32_t>(c % static_cast<uint32_t>(w));
+    const int32_t cy = static_cast<int32_t>(c / static_cast<uint32_t>(w));
+    const uint32_t right = cx + 1 < w ? c + 2 : c + 1;
+    const int begin = used;
+    used += sift_avx2(sx, sy, sorted, sx[e], sy[e], static_cast<uint32_t>(e) + 1, start[right],
+                      r2, out + used);
+    if (cy + 1 < height) {
+      const uint32_t below = c + static_cast<uint32_t>(w);
+      used += sift_avx2(sx, sy, sorted, sx[e], sy[e], start[cx > 0 ? below - 1 : below],
+                        start[cx + 1 < w ? below + 2 : below + 1], r2, out + used);
+    }
+    if (used > begin) {
+      run_point[runs] = sorted[e];
+      run_end[runs++] = used;
+    }
+  }
+}
+#endif
 }  // namespace
+
+int32_t* NeighbourGrid::room(size_t used, size_t more) {
+  if (found_.size() < used + more + kPad) found_.resize(std::max(used + more + kPad, 2 * found_.size()));
+  return found_.data() + used;
+}
+
+void NeighbourGrid::end_run(int e, size_t begin, size_t end) {
+  if (end == begin) return;
+  run_point_[static_cast<size_t>(runs_)] = sorted_[static_cast<size_t>(e)];
+  run_end_[static_cast<size_t>(runs_++)] = static_cast<int32_t>(end);
+}
+
+void NeighbourGrid::search(float radius) {
+  const float r2 = radius * radius;
+  runs_ = 0;
+  run_point_.resize(static_cast<size_t>(n_));
+  run_end_.resize(static_cast<size_t>(n_));
+  if (dense_)
+    search_dense(r2);
+  else
+    search_hashed(r2);
+}
+
+// Every point meets its later neighbours in two runs of memory: the rest of its own cell with
+// the cell to the right, and the three cells of the row below.
+void NeighbourGrid::search_dense(float r2) {
+  const uint32_t* start = start_.data();
+  const int32_t w = width_;
+  // The most a point can find is every candidate it has; the most of all of them, a bound on
+  // the whole search, is the count of later points in each point's two runs.
+  size_t most = 0;
+  for (int e = 0; e < n_; ++e) {
+    const uint32_t c = key_[static_cast<size_t>(e)];
+    const int32_t cx = static_cast<int32_t>(c % static_cast<uint32_t>(w));
+    const int32_t cy = static_cast<int32_t>(c / static_cast<uint32_t>(w));
+    most += start[cx + 1 < w ? c + 2 : c + 1] - static_cast<uint32_t>(e) - 1;
+    if (cy + 1 < height_) {
+      const uint32_t below = c + static_cast<uint32_t>(w);
+      most += start[cx + 1 < w ? below + 2 : below + 1] - start[cx > 0 ? below - 1 : below];
+    }
+  }
+  room(0, most);
+#ifdef DP_HAVE_AVX2_SIFT
+  if (wide_pair_kernels()) {
+    search_dense_avx2(sx_.data(), sy_.data(), sorted_.data(), key_.data(), start, n_, w,
+                      height_, r2, found_.data(), run_point_.data(), run_end_.data(), runs_);
+    return;
+  }
+#endif
+  int32_t* out = found_.data();
+  size_t used = 0;
+  for (int e = 0; e < n_; ++e) {
+    const uint32_t c = key_[static_cast<size_t>(e)];
+    const int32_t cx = static_cast<int32_t>(c % static_cast<uint32_t>(w));
+    const int32_t cy = static_cast<int32_t>(c / static_cast<uint32_t>(w));
+    const size_t begin = used;
+    const float ex = sx_[static_cast<size_t>(e)], ey = sy_[static_cast<size_t>(e)];
+    used += static_cast<size_t>(sift(sx_.data(), sy_.data(), sorted_.data(), ex, ey,
+                                     static_cast<uint32_t>(e) + 1,
+                                     start[cx + 1 < w ? c + 2 : c + 1], r2, out + used));
+    if (cy + 1 < height_) {
+      const uint32_t below = c + static_cast<uint32_t>(w);
+      used += static_cast<size_t>(sift(sx_.data(), sy_.data(), sorted_.data(), ex, ey,
+                                       start[cx > 0 ? below - 1 : below],
+                                       start[cx + 1 < w ? below + 2 : below + 1], r2, out + used));
+    }
+    end_run(e, begin, used);
+  }
+}
+
+// Half of the 3 x 3 stencil: the own cell (later entries only) and four forward cells, so each
+// pair of neighbouring cells is looked at once. A bucket may hold several cells: only the
+// points of the cell asked for count.
+void NeighbourGrid::search_hashed(float r2) {
+  static constexpr int kForward[4][2] = {{1, 0}, {-1, 1}, {0, 1}, {1, 1}};
+  const uint32_t* start = start_.data();
+  const float* __restrict sx = sx_.data();
+  const float* __restrict sy = sy_.data();
+  const int32_t* __restrict scx = scx_.data();
+  const int32_t* __restrict scy = scy_.data();
+  size_t used = 0;
+  for (int e = 0; e < n_; ++e) {
+    const int32_t cx = scx[e], cy = scy[e];
+    const float ex = sx[e], ey = sy[e];
+    const size_t begin = used;
+    auto sift_cell = [&](uint32_t f0, uint32_t f1, int32_t ox, int32_t oy) {
+      int32_t* out = room(used, f1 - f0);
+      int n = 0;
+      for (uint32_t q = f0; q < f1; ++q) {
+        const float dx = sx[q] - ex, dy = sy[q] - ey;
+        out[n] = sorted_[q];
+        n += (dx * dx + dy * dy < r2) & (scx[q] == ox) & (scy[q] == oy);
+      }
+      used += static_cast<size_t>(n);
+    };
+    sift_cell(static_cast<uint32_t>(e) + 1, start[bucket(cx, cy) + 1], cx, cy);
+    for (const auto& fw : kForward) {
+      const int32_t ox = cx + fw[0], oy = cy + fw[1];
+      const uint32_t k = bucket(ox, oy);
+      sift_cell(start[k], start[k + 1], ox, oy);
+    }
+    end_run(e, begin, used);
+  }
+}
 
 void NeighbourGrid::build(const float* x, const float* y, int n, float cell_size) {
   n_ = n;
@@ -17,7 +214,7 @@ void NeighbourGrid::build(const float* x, const float* y, int n, float cell_size
   cx_.resize(un);
   cy_.resize(un);
   key_.resize(un);
-  sorted_.resize(un);
+  sorted_.resize(un + kPad);
   int32_t lx = 0, ly = 0, hx = -1, hy = -1;
   for (int i = 0; i < n; ++i) {
     cx_[static_cast<size_t>(i)] = cell_of(x[i], inv_cell_);
@@ -56,8 +253,8 @@ void NeighbourGrid::build(const float* x, const float* y, int n, float cell_size
   for (uint32_t k = 0; k < size; ++k) start_[k + 1] += start_[k];
   cursor_.assign(start_.begin(), start_.end() - 1);
   for (int i = 0; i < n; ++i) sorted_[cursor_[key_[static_cast<size_t>(i)]]++] = i;
-  sx_.resize(un);
-  sy_.resize(un);
+  sx_.resize(un + kPad);
+  sy_.resize(un + kPad);
   scx_.resize(un);
   scy_.resize(un);
   std::vector<uint32_t>& sorted_key = cursor_;  // reused: each sorted entry's key

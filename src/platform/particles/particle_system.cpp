@@ -333,7 +333,8 @@ void ParticleSystem::find_pairs() {
   };
   // Most water is plain: no group, no flag beyond colour mixing. Two plain particles need none
   // of the tests above.
-  plain_.resize(static_cast<size_t>(n));
+  // Wall samples (n and on) are not plain.
+  plain_.assign(static_cast<size_t>(n + nb), 0);
   for (int i = 0; i < n; ++i)
     plain_[static_cast<size_t>(i)] =
         group[i] < 0 && (flags[i] & ~static_cast<uint32_t>(kColorMixing)) == 0;
@@ -345,11 +346,7 @@ void ParticleSystem::find_pairs() {
   sample_pairs_ = 0;
   // About 6.3 pairs per particle at rest; room for more so the search rarely grows a list.
   pairs_.ensure(8 * n + 64);
-  grid_.for_each_pair(h, [&](int i, int j) {
-    if (i < n && j < n && plain[i] & plain[j]) {
-      pairs_.add(i, j, (flags[i] & flags[j] & kColorMixing) ? kPairMixColour : 0);
-      return;
-    }
+  auto add_pair = [&](int i, int j) {
     const bool si = i >= n, sj = j >= n;
     if (si && sj) {
       if (static_cast<int>(sample_a_.size()) <= sample_pairs_) {
@@ -368,8 +365,43 @@ void ParticleSystem::find_pairs() {
     }
     const int kind = accept(i, j);
     if (kind >= 0) pairs_.add(i, j, static_cast<uint8_t>(kind));
-  });
-  weigh_samples(samples_, sample_a_, sample_b_, sample_pairs_, fluid_);
+  };
+  grid_.search(h);
+  const int32_t* found = grid_.neighbours();
+  for (int k = 0; k < grid_.runs(); ++k) {
+    const int i = grid_.run_point(k);
+    const int32_t* js = found + grid_.run_begin(k);
+    const int count = grid_.run_end(k) - grid_.run_begin(k);
+    // A wall sample among wall samples (a level's walls hold more of those pairs than the
+    // water has): straight into the samples' pairs, in the same order.
+    if (i >= n) {
+      bool all_samples = true;
+      for (int c = 0; c < count; ++c) all_samples &= js[c] >= n;
+      if (all_samples) {
+        if (static_cast<int>(sample_a_.size()) < sample_pairs_ + count) {
+          grow(sample_a_, sample_pairs_ + count);
+          grow(sample_b_, sample_pairs_ + count);
+        }
+        int32_t* __restrict sa = sample_a_.data() + sample_pairs_;
+        int32_t* __restrict sb = sample_b_.data() + sample_pairs_;
+        for (int c = 0; c < count; ++c) {
+          sa[c] = i - n;
+          sb[c] = js[c] - n;
+        }
+        sample_pairs_ += count;
+        continue;
+      }
+    }
+    // A plain particle among plain ones, the most of the water: straight into its run.
+    bool all_plain = plain[i];
+    for (int c = 0; c < count; ++c) all_plain &= plain[js[c]] != 0;
+    if (all_plain) {
+      pairs_.add_run(i, js, count, flags, kColorMixing, kPairMixColour);
+    } else {
+      for (int c = 0; c < count; ++c) add_pair(i, js[c]);
+    }
+  }
+  weigh_samples(samples_, sample_a_, sample_b_, sample_pairs_, fluid_, sample_w_);
 }
 
 // Particles in or next to an overlap this step: pressed past any water at rest when their
@@ -380,13 +412,21 @@ void ParticleSystem::find_overlaps() {
   const int n = s.size();
   overlapping_.assign(static_cast<size_t>(n), 0);
   share_.assign(static_cast<size_t>(n), 1.f);
-  for (int i = 0; i < n; ++i) overlapping_[static_cast<size_t>(i)] = s.pressed[i] > kOverlapping;
+  bool any = false;
+  for (int i = 0; i < n; ++i) {
+    const bool over = s.pressed[i] > kOverlapping;
+    overlapping_[static_cast<size_t>(i)] = over;
+    any |= over;
+  }
+  // Most steps no water lies inside other water, and then its neighbours are not marked either.
+  if (!any) return;
+  // Marks read from a copy, so that a neighbour marked here does not mark its own neighbours.
+  pressed_over_.assign(overlapping_.begin(), overlapping_.end());
+  const uint8_t* over = pressed_over_.data();
   for (int p = 0; p < pairs_.count; ++p) {
     const auto a = static_cast<size_t>(pairs_.a[static_cast<size_t>(p)]);
     const auto b = static_cast<size_t>(pairs_.b[static_cast<size_t>(p)]);
-    const uint8_t either = static_cast<uint8_t>((s.pressed[a] > kOverlapping) | (s.pressed[b] > kOverlapping));
-    overlapping_[a] |= either;
-    overlapping_[b] |= either;
+    if (over[a] | over[b]) overlapping_[a] = overlapping_[b] = 1;
   }
 }
 
@@ -686,6 +726,22 @@ void ParticleSystem::gather(uint32_t mask, int category, std::vector<float>& xy,
     rgba.push_back(store_.g[i]);
     rgba.push_back(store_.b[i]);
     rgba.push_back(static_cast<uint8_t>(std::clamp(store_.alpha[i], 0.f, 1.f) * 255.f + 0.5f));
+  }
+}
+
+void ParticleSystem::gather_by_speed(uint32_t mask, int category, float speed, std::vector<float>& slow_xy,
+                                     std::vector<float>& fast_xy) const {
+  slow_xy.clear();
+  fast_xy.clear();
+  const float limit = speed * speed;
+  const int n = store_.size();
+  for (int i = 0; i < n; ++i) {
+    const uint32_t f = store_.flags[i];
+    if ((f & kDestroyedBit) || (f & mask) != mask || store_.category[i] != category) continue;
+    const float v2 = store_.vx[i] * store_.vx[i] + store_.vy[i] * store_.vy[i];
+    std::vector<float>& out = v2 > limit ? fast_xy : slow_xy;
+    out.push_back(store_.x[i]);
+    out.push_back(store_.y[i]);
   }
 }
 

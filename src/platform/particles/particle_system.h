@@ -99,6 +99,11 @@ class ParticleSystem {
   void gather(uint32_t mask, int category, std::vector<float>& xy,
               std::vector<uint8_t>& rgba) const;
 
+  // The same positions split by speed: particles faster than `speed` (px/s) go to fast_xy,
+  // the others to slow_xy, each in creation order. Both are cleared first.
+  void gather_by_speed(uint32_t mask, int category, float speed, std::vector<float>& slow_xy,
+                       std::vector<float>& fast_xy) const;
+
   // Every particle and group gone (room change). Settings stay.
   void clear();
 
@@ -121,6 +126,7 @@ class ParticleSystem {
   std::vector<int32_t> index_of_handle_;  // -1 once the particle is removed
   int live_count_ = 0;
   std::vector<uint8_t> overlapping_;  // per particle, this step: in or next to an overlap
+  std::vector<uint8_t> pressed_over_;  // per particle, this step: itself in an overlap
   std::vector<float> share_;          // per particle, this step: of its corrections, the share kept as velocity
   std::vector<int32_t> layer_;  // per particle: the body whose water it is this step, or -1
   bool has_dead_ = false;
@@ -137,6 +143,7 @@ class ParticleSystem {
   FluidPairs pairs_;
   WallPairs wall_pairs_;
   std::vector<int32_t> sample_a_, sample_b_;  // pairs of wall samples
+  std::vector<float> sample_w_;               // and their kernel values
   int sample_pairs_ = 0;
   DensityScratch density_scratch_;
   ViscosityScratch viscosity_scratch_;

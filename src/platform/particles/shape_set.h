@@ -95,6 +95,12 @@ class ShapeSet {
   template <class F>
   void for_each_near(float lo_x, float lo_y, float hi_x, float hi_y, F f);
 
+  // True when no shape's swept box touches the cells around (px, py) (its own and the eight
+  // next to it): then for_each_near finds nothing for any box within reach() of the point.
+  // Most of the water is far from every body, and this tells so without working out its box.
+  bool nothing_near(float px, float py) const;
+  float reach() const { return gw_ == 0 ? 1e30f : cell_; }
+
   // The impulses gathered in bodies go to Box2D, each body taking them together with the water
   // that lies against it (see particle_coupling.h); the poses and velocities are remembered
   // for the next step.
@@ -136,6 +142,28 @@ class ShapeSet {
   std::vector<uint32_t> stamp_;
   uint32_t stamp_now_ = 0;
 };
+
+inline bool ShapeSet::nothing_near(float px, float py) const {
+  if (gw_ == 0) return true;
+  const float fx = px * inv_cell_, fy = py * inv_cell_;
+  // Outside the grid (or too far out to convert) the cells are not known: say no.
+  if (!(fx >= static_cast<float>(gx0_)) || !(fy >= static_cast<float>(gy0_)) ||
+      !(fx < static_cast<float>(gx0_ + gw_)) || !(fy < static_cast<float>(gy0_ + gh_)))
+    return false;
+  auto floor_of = [](float v) {
+    const int32_t k = static_cast<int32_t>(v);
+    return static_cast<float>(k) > v ? k - 1 : k;
+  };
+  const int32_t i = floor_of(fx) - gx0_, j = floor_of(fy) - gy0_;
+  const size_t i0 = static_cast<size_t>(std::max(i - 1, 0));
+  const size_t i1 = static_cast<size_t>(std::min(i + 1, gw_ - 1));
+  const int32_t j1 = std::min(j + 1, gh_ - 1);
+  for (int32_t r = std::max(j - 1, 0); r <= j1; ++r) {
+    const size_t row = static_cast<size_t>(r) * static_cast<size_t>(gw_);
+    if (cell_start_[row + i1 + 1] != cell_start_[row + i0]) return false;
+  }
+  return true;
+}
 
 template <class F>
 void ShapeSet::for_each_near(float lo_x, float lo_y, float hi_x, float hi_y, F f) {

@@ -77,7 +77,11 @@ bool Renderer::save_canvas_png(CanvasId id, const std::string& path) const {
 
 bool Renderer::save_screen_png(const std::string& path) const {
   flush();
-  return screen_.save_png(path);
+  Surface shown = screen_;
+  uint8_t* p = shown.data();
+  const size_t n = static_cast<size_t>(shown.width()) * static_cast<size_t>(shown.height());
+  for (size_t i = 0; i < n; ++i) p[4 * i + 3] = 255;
+  return shown.save_png(path);
 }
 
 Renderer::Target Renderer::current_target() {

@@ -84,6 +84,8 @@ class Renderer {
   void discard_canvases();
   Surface* canvas(CanvasId id);  // nullptr when it does not exist
   bool save_canvas_png(CanvasId id, const std::string& path) const;
+  // The screen as the player sees it: the window shows it opaque, whatever alpha the blends
+  // left in its pixels, so the picture is saved opaque too.
   bool save_screen_png(const std::string& path) const;
 
   // Sets every pixel of the current target to (colour, alpha), whatever the blend and view.

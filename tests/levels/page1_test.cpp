@@ -1,0 +1,82 @@
+// The first page, levels 1 to 20: one row per level for the plays every level must pass
+// (level_plays.cpp), and a go pressed with a line of one point, which bursts the go walls but
+// builds nothing.
+#include "levels/level_table.h"
+#include "support/game/hint_replay.h"
+
+namespace dp::testing {
+namespace {
+
+Path ramp(Vec2 from, Vec2 to) { return straight_path(from, to); }
+Path line(std::vector<Vec2> points) { return Path{.points = std::move(points)}; }
+
+// The first two levels teach the ramp itself: the straight line is their answer.
+const LevelCase kPageOne[] = {
+    {"room_Drizzlepot_01", "a ramp from the chimney's lip to the catch box", {}, {}},
+    {"room_Drizzlepot_02", "the ramp arches over the stone pillar", {}, {}},
+    {"room_Drizzlepot_03", "the spill drops down a slot: the line runs under the stone block",
+     ramp({300, 352}, {610, 533}), {}, true},
+    {"room_Drizzlepot_04", "the tap's post bursts at go: the ramp stands on a leg of its own",
+     ramp({420, 425}, {728, 440}), {}},
+    {"room_Drizzlepot_05", "a bridge drawn above the red zone drops onto the lip and the box",
+     ramp({610, 385}, {925, 530}), {}, true},
+    {"room_Drizzlepot_06", "a bridge from the sill over the stone wall",
+     ramp({700, 378}, {900, 520}), {}, true},
+    {"room_Drizzlepot_07", "a ramp resting on the stone under the drain",
+     ramp({640, 285}, {915, 525}), {}},
+    {"room_Drizzlepot_08", "the stream split: half to the button that breaks the lid, half in",
+     ramp({440, 285}, {700, 490}), ramp({445, 290}, {250, 520})},
+    {"room_Drizzlepot_09", "a cup under the tap fills and spills over into the box",
+     ramp({250, 565}, {445, 530}), {}},
+    // The box starts above the tap, so the ramp a player first tries leads the stream from
+    // the tap to the pit's far side; half a net tips the box off.
+    {"room_Drizzlepot_10",
+     "go drops the box off its shelf: a net across the pit catches it under the tap",
+     ramp({250, 480}, {456, 600}), ramp({26, 604}, {240, 604})},
+    {"room_Drizzlepot_11",
+     "the box stands above the ledge: a dam at its end lifts the water to a spout",
+     ramp({455, 465}, {655, 415}), {}},
+    {"room_Drizzlepot_12", "the waterfall turned back under the basin",
+     ramp({800, 330}, {575, 515}), {}},
+    {"room_Drizzlepot_13", "a trickle led to the button breaks the basin's gold side",
+     ramp({190, 460}, {615, 515}), ramp({95, 458}, {610, 505})},
+    {"room_Drizzlepot_14",
+     "water led up the lid to its button: the lid breaks, the line drops in",
+     ramp({235, 340}, {490, 490}), {}},
+    {"room_Drizzlepot_15", "the line on the pivot tips into the box once the button rings",
+     ramp({680, 335}, {365, 515}), ramp({135, 345}, {560, 400}), true},
+    {"room_Drizzlepot_16", "a ramp takes the drain's trickle to the button of the gold dam",
+     ramp({140, 275}, {905, 525}), ramp({65, 382}, {905, 525})},
+    {"room_Drizzlepot_17", "the flood knocks the pole over into a bridge",
+     ramp({625, 285}, {905, 525}), {}, true},
+    {"room_Drizzlepot_18", "a line over the hole lets the trough fill up to the button",
+     ramp({575, 420}, {860, 520}), ramp({640, 470}, {780, 470})},
+    {"room_Drizzlepot_19",
+     "go opens the chimney's window; a slide drawn above the zone drops in",
+     ramp({600, 478}, {905, 525}), {}, true},
+    {"room_Drizzlepot_20", "the box drops on its button and opens the chimney",
+     ramp({600, 445}, {905, 525}), {}, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(PageOne, LevelPlays, ::testing::ValuesIn(kPageOne), level_case_name);
+
+// A single tap in the drawing band makes a line of one point, so go bursts every go wall but
+// builds nothing: the water must still find no way into the box.
+class PageOneGoWithALineOfOnePoint : public ::testing::TestWithParam<LevelCase> {};
+
+TEST_P(PageOneGoWithALineOfOnePoint, DoesNotWin) {
+  Harness h(GetParam().room);
+  ASSERT_TRUE(h.game->ok()) << h.game->error();
+  const Path tap = line({{1200, 100}});  // top right: clear of every wall and zone here
+  const LevelRun run =
+      run_level(*h.game, hint_drawing_script(tap, kEarlyDrawFrame, nullptr), kLevelFrames, true);
+  EXPECT_EQ(run.line_points, 1);
+  EXPECT_EQ(h.game->count("wall_blow"), 0) << "go did not fire";
+  EXPECT_LT(run.completed_frame, 0) << "won at frame " << run.completed_frame;
+}
+
+INSTANTIATE_TEST_SUITE_P(PageOne, PageOneGoWithALineOfOnePoint, ::testing::ValuesIn(kPageOne),
+                         level_case_name);
+
+}  // namespace
+}  // namespace dp::testing
