@@ -281,10 +281,11 @@ Entity* Game::at_point(std::string_view kind_name, Vec2 p) const {
 Vec2 Game::pointer(int view) const {
   const Viewport& v = views_[static_cast<size_t>(view)];
   Vec2 s = input_.screen_pointer();
-  // In double: a pointer far off the screen maps far off the room, never to infinity.
-  const double x = v.view_x + (double(s.x) - v.port_x) / v.port_w * v.view_w;
-  const double y = v.view_y + (double(s.y) - v.port_y) / v.port_h * v.view_h;
-  return {static_cast<float>(x), static_cast<float>(y)};
+  // Screen points are bounded where they are read (scripts: within 100000 px) and views are at
+  // most 100000 px wide, so the product stays far inside the float range. The order of the
+  // operations is the one every recorded play was made with.
+  return {v.view_x + (s.x - static_cast<float>(v.port_x)) * v.view_w / static_cast<float>(v.port_w),
+          v.view_y + (s.y - static_cast<float>(v.port_y)) * v.view_h / static_cast<float>(v.port_h)};
 }
 
 // Handlers may create entities; every loop below walks by index so that the list may grow,
