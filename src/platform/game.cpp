@@ -27,6 +27,9 @@ namespace dp {
 
 namespace {
 
+// How far below a room's floor (px) falling water counts as lost (a screen's height).
+constexpr float kLostWaterDepth = 768;
+
 // Every kind file: content/kinds.json and content/kinds/*.json, in name order.
 std::vector<std::string> kind_files(const std::string& dir) {
   std::vector<std::string> files;
@@ -168,6 +171,8 @@ void Game::enter_room(const std::string& name) {
   room_index_ = content_.room_index(name);
   views_ = layout_->views;
   renderer_->resize_screen(views_[0].port_w, views_[0].port_h);
+  // Water more than a screen below the room's floor has fallen out of it and never comes back.
+  particles_->set_lost_below(static_cast<float>(layout_->height) + kLostWaterDepth);
   for (const InstanceDef& def : layout_->instances) create(def);
 }
 

@@ -71,7 +71,7 @@ void ThumbnailTool::on_timer(int timer) {
     start_spr_draw = 1;
     SpriteBank& bank = game().sprites_mutable();
     for (int i = 0; i < kThumbnailCount; ++i) {
-      const std::string file = numbered_png("level", i);
+      const std::string file = level_thumbnail_file(i);
       spr_zoom_[static_cast<size_t>(i)] = bank.add_png("capture_" + file, game().data_path(file), 0, 0);
     }
   }
@@ -85,7 +85,7 @@ void ThumbnailTool::on_draw_end(int) {
       if (!shot || shot->frame_count() == 0) continue;
       auto& small = shrunk_[static_cast<size_t>(i)];
       if (!small) small = shrink_picture(shot->frame(0), kThumbnailW, kThumbnailH);
-      write_through_canvas(r, *small, kThumbnailW, kThumbnailH, game().data_path(numbered_png("level", i)));
+      write_through_canvas(r, *small, kThumbnailW, kThumbnailH, game().data_path(level_thumbnail_file(i)));
     }
   }
   if (start_spr_draw == 1) {

@@ -1,6 +1,8 @@
 #include "shell/completion.h"
 
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -13,7 +15,10 @@
 #include "platform/game.h"
 #include "platform/render/renderer.h"
 #include "liquid/catch_box.h"
+#include "shell/capture_tools.h"
+#include "shell/level_pages.h"
 #include "shell/level_records.h"
+#include "shell/picture_shrink.h"
 #include "shell/room_order.h"
 #include "shell/shell_content.h"
 
@@ -66,6 +71,24 @@ void CompletionMonitor::celebrate() {
   if (!keeps_record()) return;
   remember_level_record(g, g.room_index(), LevelRecord{best_count, true});
   stored_best_ = std::max(stored_best_, best_count);
+  thumbnail_due_ = !std::filesystem::exists(g.data_path(level_thumbnail_file(g.room_index() - 1)));
+}
+
+// The level page shows the level as the player first won it: the screen of the winning frame,
+// taken before the texts and the confetti are drawn over it, shrunk to a thumbnail. A later
+// win keeps the first picture; a picture that cannot be written is simply not there (the page
+// then shows the number alone).
+void CompletionMonitor::capture_thumbnail() {
+  Game& g = game();
+  const Surface& screen = g.render().screen();
+  Surface small = shrink_picture(screen, centred_crop(screen.width(), screen.height(), kThumbnailW, kThumbnailH),
+                                 kThumbnailW, kThumbnailH);
+  // The screen is shown without its alpha (water pixels hold less than 255 there).
+  uint8_t* p = small.data();
+  for (size_t i = 0, n = static_cast<size_t>(small.width()) * static_cast<size_t>(small.height()); i < n; ++i)
+    p[4 * i + 3] = 255;
+  if (!small.save_png(g.data_path(level_thumbnail_file(g.room_index() - 1))))
+    std::fprintf(stderr, "could not write the thumbnail of level %d\n", g.room_index());
 }
 
 // The basin's water counts where there is one, else the geyser's drops.
@@ -101,6 +124,10 @@ void CompletionMonitor::on_draw_end(int view) {
   const LiquidCount* source = water ? water : geyser;
   if (!source) return;
   Renderer& r = g.render();
+  if (thumbnail_due_) {
+    thumbnail_due_ = false;
+    capture_thumbnail();
+  }
   if (celebration.active()) celebration.draw(r);
   r.set_blend(BlendMode::normal());
   r.draw_number(g.font(kBigNumbers), kCountAt.x, kCountAt.y, source->catch_count(), colors::white);

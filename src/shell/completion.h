@@ -43,7 +43,9 @@ class CompletionMonitor : public Entity {
   Vec2 catch_box_top() const;
   bool keeps_record() const;
   void celebrate();
+  void capture_thumbnail();
   int stored_best_ = 0;  // what the progress file held at the start of the visit
+  bool thumbnail_due_ = false;  // the first win: the level page's picture is taken this frame
 };
 
 // `arrow_next_room`: pulses gently, to say where to go on.

@@ -74,14 +74,16 @@ void LevelButton::set_level(int level_index, bool locked, LevelRecord record) {
   load_thumbnail();
 }
 
+std::string level_thumbnail_file(int level_index) { return "level" + std::to_string(level_index) + ".png"; }
+
 // The player's own thumbnail in the private storage comes first (the capture tools write
 // it there), then one shipped with the content as sprite spr_level<k>.
 void LevelButton::load_thumbnail() {
   card_.reset();
-  const std::string name = "level" + std::to_string(level_index_);
-  std::optional<Surface> picture = Surface::load_png(game().data_path(name + ".png"));
+  std::optional<Surface> picture = Surface::load_png(game().data_path(level_thumbnail_file(level_index_)));
   if (!picture) {
-    if (const Sprite* s = game().sprites().find("spr_" + name); s && s->frame_count() > 0)
+    const std::string name = "spr_level" + std::to_string(level_index_);
+    if (const Sprite* s = game().sprites().find(name); s && s->frame_count() > 0)
       picture = s->frame(0);
   }
   if (!picture || picture->empty()) return;

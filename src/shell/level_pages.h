@@ -29,6 +29,10 @@ inline constexpr int kLevelsPerPage = kPageColumns * kPageRows;
 Vec2 level_button_position(int i, int j);  // top-left corner of the button
 Vec2 lock_position(int i, int j);          // 166 px right of the button, on its top edge
 
+// The player's thumbnail of level index k in the private storage: "level<k>.png". The capture
+// tools write it, and so does the first win of the level (CompletionMonitor).
+std::string level_thumbnail_file(int level_index);
+
 // The title of a page: "1 - 20" for first level index 0, and so on.
 std::string page_title(int first_level_index);
 

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "../liquid/liquid_rooms.h"
 #include "liquid/drop_emitters.h"
@@ -118,6 +120,44 @@ TEST(Completion, TheWinCelebratesFromTheCatchBoxAndIsRemembered) {
   h.run(Celebration::kLifeFrames);
   EXPECT_FALSE(m->celebration.active());
   EXPECT_EQ(h.game->count("arrow_next_room"), 1) << "the arrow stays";
+}
+
+// The first win leaves the level page a thumbnail of the winning screen (opaque, thumbnail
+// size, under the level index's name); a picture already there, the player's first win or one
+// of the capture tools, is kept.
+TEST(Completion, TheFirstWinLeavesTheLevelPageItsThumbnail) {
+  for (const bool already_there : {false, true}) {
+    SCOPED_TRACE(already_there ? "a thumbnail already there" : "no thumbnail yet");
+    Harness h("room_Drizzlepot_06", "6");
+    const std::string file = h.data_dir + "/level5.png";
+    if (already_there) std::ofstream(file) << "kept";
+    fill_zone(*h.game, 99);
+    h.run(1);
+    EXPECT_EQ(std::filesystem::exists(file), already_there) << "no picture before the win";
+    fill_zone(*h.game, 1, 99);
+    h.run(1);
+    ASSERT_EQ(h.state()["level_completed"], 1);
+    if (already_there) {
+      std::ifstream in(file);
+      std::string text;
+      in >> text;
+      EXPECT_EQ(text, "kept");
+      continue;
+    }
+    const std::optional<Surface> thumb = Surface::load_png(file);
+    ASSERT_TRUE(thumb.has_value()) << "no thumbnail written";
+    EXPECT_EQ(thumb->width(), 200);
+    EXPECT_EQ(thumb->height(), 120);
+    int clear = 0, lit = 0;
+    for (int y = 0; y < thumb->height(); ++y)
+      for (int x = 0; x < thumb->width(); ++x) {
+        const Rgba c = thumb->at(x, y);
+        clear += c.a != 255;
+        lit += c.r + c.g + c.b > 120;
+      }
+    EXPECT_EQ(clear, 0) << "opaque, as the screen is shown";
+    EXPECT_GT(lit, 2000) << "it shows the level, not a blank";
+  }
 }
 
 // A visit that ends with a better count than the stored one keeps it, won or not; a room
