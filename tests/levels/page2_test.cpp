@@ -67,7 +67,7 @@ const LevelCase kPageTwo[] = {
      straight({440, 330}, {860, 470}), straight({640, 476}, {440, 330})},
     {"room_Drizzlepot7_19",
      "the go spill is a trickle: lead it to the ledge's button and the well's floor lifts the rest",
-     straight({600, 350}, {1000, 516}), straight({600, 350}, {616, 600})},
+     straight({600, 350}, {1000, 516}), straight({600, 350}, {840, 482})},
     {"room_Drizzlepot7_20", "one stroke: tap the plug in, ramp up to the basin, wipe the chock",
      straight({440, 330}, {850, 400}),
      Path{{{731, 476}, {640, 476}, {470, 372}, {440, 330}}}},
