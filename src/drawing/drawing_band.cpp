@@ -4,6 +4,7 @@
 
 #include "platform/content.h"
 #include "platform/content_check.h"
+#include "platform/content_values.h"
 
 namespace dp {
 
@@ -14,8 +15,14 @@ bool read_range(const nlohmann::json& j, float* lo, float* hi, std::string* why)
     *why = "a band is [y_min, y_max], found " + j.dump();
     return false;
   }
-  *lo = j[0].get<float>();
-  *hi = j[1].get<float>();
+  double a = 0, b = 0;
+  if (!number_within(j[0], -bounds::kCoordinate, bounds::kCoordinate, &a, why) ||
+      !number_within(j[1], -bounds::kCoordinate, bounds::kCoordinate, &b, why)) {
+    *why = "a band is [y_min, y_max]: " + *why;
+    return false;
+  }
+  *lo = static_cast<float>(a);
+  *hi = static_cast<float>(b);
   if (!(*lo < *hi)) {
     *why = "a band's y_min must be less than its y_max, found " + j.dump();
     return false;

@@ -6,6 +6,7 @@
 #include "drawing/line_points.h"
 #include "drawing/line_recorder.h"
 #include "mechanisms/walls.h"
+#include "platform/content_names.h"
 #include "platform/audio.h"
 #include "platform/game.h"
 #include "platform/physics/physics_world.h"
@@ -14,8 +15,10 @@ namespace dp {
 
 namespace {
 
+DP_SOUND_NAME(kClickSound, "sound_bip");
+
 void click_sound(Game& game) {
-  if (game.globals().sound_on == 1) game.audio().play("sound_bip");
+  if (game.globals().sound_on == 1) game.audio().play(kClickSound);
 }
 
 }  // namespace

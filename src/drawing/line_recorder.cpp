@@ -7,6 +7,7 @@
 #include "drawing/line_crossing.h"
 #include "drawing/line_points.h"
 #include "drawing/magnifier.h"
+#include "platform/content_names.h"
 #include "platform/audio.h"
 #include "platform/game.h"
 #include "platform/render/renderer.h"
@@ -14,6 +15,8 @@
 namespace dp {
 
 namespace {
+
+DP_SOUND_NAME(kLineDoneSound, "sound_booze");
 
 constexpr Rgb kLineYellow = colors::yellow;
 constexpr Rgb kLiveRed = colors::red;
@@ -137,7 +140,7 @@ void LineRecorder::check_crossings() {
 void LineRecorder::on_end_step() {
   const DrawnLine& l = line();
   if (l.disable_phy_fixture && !one_time_sound) {
-    game().audio().play("sound_booze");  // heard even with the sound switched off
+    game().audio().play(kLineDoneSound);  // heard even with the sound switched off
     one_time_sound = true;
   }
   steer_magnifier(game(), &bands);

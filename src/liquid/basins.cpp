@@ -5,6 +5,7 @@
 #include "liquid/row_fill.h"
 #include "platform/content.h"
 #include "platform/content_check.h"
+#include "platform/content_values.h"
 
 namespace dp {
 
@@ -37,8 +38,14 @@ bool read_basins(const nlohmann::json& j, std::vector<Basin>* out, std::string* 
       *why = which + ": \"rows\" is [first row, end row], found " + rows.dump();
       return false;
     }
-    basin.y_start = rows[0].get<float>();
-    basin.y_end = rows[1].get<float>();
+    double first = 0, end = 0;
+    if (!number_within(rows[0], -bounds::kCoordinate, bounds::kCoordinate, &first, why) ||
+        !number_within(rows[1], -bounds::kCoordinate, bounds::kCoordinate, &end, why)) {
+      *why = which + ": \"rows\": " + *why;
+      return false;
+    }
+    basin.y_start = static_cast<float>(first);
+    basin.y_end = static_cast<float>(end);
     if (!(basin.y_start < basin.y_end)) {
       *why = which + ": the first row must lie above the end row, found " + rows.dump();
       return false;

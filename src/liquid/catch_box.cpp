@@ -1,5 +1,6 @@
 #include "liquid/catch_box.h"
 
+#include "platform/content_names.h"
 #include "platform/game.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/sprite.h"
@@ -8,6 +9,8 @@
 namespace dp {
 
 namespace {
+
+DP_PICTURE_NAME(kBoxPartsPicture, "spr_wooden_box_parts");
 
 constexpr float kSideWallRotation = 90;  // physics rotation, clockwise
 constexpr Vec2 kUp{0, -10};
@@ -57,16 +60,17 @@ void CatchBox::on_create() {
     i2 = right->id();
     jpr2 = hold_wall_to_box(game(), *this, *right, pos());
   }
-  game().create(kCountingZoneKind, x(), y());
+  if (Entity* z = game().create(kCountingZoneKind, x(), y())) zone = z->id();
 }
 
 void CatchBox::on_end_step() {
   // The zone turns with the box about the box's position; physics rotations count clockwise,
   // picture angles counter-clockwise.
-  const float angle = -physics_rotation();
-  for (Entity* zone : game().all(kCountingZoneKind)) {
-    zone->move_to(pos());
-    zone->set_angle(angle);
+  // Each box moves the zone it made. (Every box moving every zone cost the square of the
+  // number of boxes each frame, and left all the zones on the last box.)
+  if (Entity* z = game().find(zone)) {
+    z->move_to(pos());
+    z->set_angle(-physics_rotation());
   }
   run_blow_check(*this, lists);
 }
@@ -80,7 +84,7 @@ void CatchBoxWall::on_end_step() { run_blow_check(*this, lists); }
 void LargeBox::on_create() {
   const Vec2 size = sprite_size(*this);
   const float w = size.x, h = size.y;
-  const Sprite* part = game().sprites().find("spr_wooden_box_parts");
+  const Sprite* part = game().sprites().find(kBoxPartsPicture);
   const float w1 = part ? static_cast<float>(part->width) : 0.f;
   Entity* left = create_side_wall(game(), kLargeBoxWallKind, {x() - w / 2 - h / 2 + 10, y() - w1 / 2 + h / 2});
   Entity* right = create_side_wall(game(), kLargeBoxWallKind, {x() + w / 2 + h / 2 - 10, y() - w1 / 2 + h / 2});

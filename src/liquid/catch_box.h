@@ -31,6 +31,7 @@ class CatchBox : public Entity {
 
   EntityId i1 = kNoEntity;  // left side wall
   EntityId i2 = kNoEntity;  // right side wall
+  EntityId zone = kNoEntity;  // its counting zone
   int jpr1 = kNoJoint;
   int jpr2 = kNoJoint;
   BlowLists lists;

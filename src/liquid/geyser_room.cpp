@@ -49,18 +49,19 @@ bool read_geyser_room(const nlohmann::json& j, GeyserRoom* out, std::string* why
     *into = j[key].get<bool>();
     return true;
   };
-  auto read_count = [&](const char* key, int* into, int least) {
+  auto read_count = [&](const char* key, int* into, long least, long most) {
     if (!j.contains(key)) return true;
-    if (!j[key].is_number_integer() || j[key].get<long>() < least) {
-      *why = std::string("\"") + key + "\" is a whole number of at least " + std::to_string(least) +
-             ", found " + j[key].dump();
+    if (!j[key].is_number_integer() || j[key].get<long>() < least || j[key].get<long>() > most) {
+      *why = std::string("\"") + key + "\" is a whole number from " + std::to_string(least) + " to " +
+             std::to_string(most) + ", found " + j[key].dump();
       return false;
     }
     *into = j[key].get<int>();
     return true;
   };
+  // A period of at most an hour of frames; no more drops than the liquid can hold.
   return read_flag("spouting", &out->spouting) && read_flag("fan", &out->fan) &&
-         read_count("period", &out->period, 1) && read_count("max_drops", &out->max_drops, 0);
+         read_count("period", &out->period, 1, 216000) && read_count("max_drops", &out->max_drops, 0, 100000);
 }
 
 GeyserRoom geyser_room_of(const RoomLayout& room) {

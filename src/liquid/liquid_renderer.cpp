@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/content_names.h"
 #include "platform/frame_profile.h"
 #include "platform/game.h"
 #include "platform/particles/particle_system.h"
@@ -14,8 +15,8 @@ namespace dp {
 namespace {
 
 // The blob of the whole-set source and the blob of the per-particle source.
-constexpr const char* kWholeSetBlob = "spr_blob";
-constexpr const char* kParticleBlob = "spr_gradient";
+DP_PICTURE_NAME(kWholeSetBlob, "spr_blob");
+DP_PICTURE_NAME(kParticleBlob, "spr_gradient");
 
 }  // namespace
 

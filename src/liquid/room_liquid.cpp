@@ -30,15 +30,16 @@ bool read_liquid_departures(const nlohmann::json& j, LiquidDepartures* out, std:
       *into = static_cast<float>(v);
       return true;
     };
-    constexpr double kAny = 1e30;
+    // Bounds within which the solver stays finite and its grid of neighbours stays small.
     bool ok = true;
-    if (key == "radius") ok = number(&out->radius, 0, kAny, true, "expected a number above 0");
-    else if (key == "density") ok = number(&out->density, 0, kAny, true, "expected a number above 0");
-    else if (key == "gravity_scale") ok = number(&out->gravity_scale, -kAny, kAny, false, "expected a number");
-    else if (key == "damping") ok = number(&out->damping, 0, kAny, false, "expected a number of at least 0");
+    if (key == "radius") ok = number(&out->radius, 0.5, 1000, false, "expected a number from 0.5 to 1000");
+    else if (key == "density") ok = number(&out->density, 0, 1e6, true, "expected a number above 0, at most 1000000");
+    else if (key == "gravity_scale") ok = number(&out->gravity_scale, -1000, 1000, false, "expected a number from -1000 to 1000");
+    else if (key == "damping") ok = number(&out->damping, 0, 1e4, false, "expected a number from 0 to 10000");
     else if (key == "alpha") ok = number(&out->alpha, 0, 1, false, "expected a number from 0 to 1");
     else if (key == "max_count") {
-      if (!value.is_number_integer() || value.get<long>() < 1) return fail("expected a whole number above 0");
+      if (!value.is_number_integer() || value.get<long>() < 1 || value.get<long>() > 100000)
+        return fail("expected a whole number from 1 to 100000");
       out->max_count = value.get<int>();
     } else if (key == "tint") {
       if (!value.is_array() || value.size() != 3) return fail("expected [r, g, b]");

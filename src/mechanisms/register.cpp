@@ -20,6 +20,7 @@
 #include "mechanisms/track_walls.h"
 #include "mechanisms/walls.h"
 #include "platform/content_check.h"
+#include "platform/content_values.h"
 #include "platform/kind.h"
 
 namespace dp {
@@ -110,12 +111,26 @@ void check_moving_at_start(const RoomReview& review, const InstanceDef& def) {
     review.fault(def.line, std::string("\"") + kMovingAtStartField + "\" is true or false, found " + it->dump());
 }
 
+// A whole-number field of an instance, when given, within [lo, hi]: a rope of a thousand million
+// links or a timer beyond an int would never finish.
+KindNeeds whole_field(const char* field, long lo, long hi) {
+  return [field, lo, hi](const RoomReview& review, const InstanceDef& def) {
+    auto it = def.fields.find(field);
+    if (it == def.fields.end()) return;
+    long v = 0;
+    std::string why;
+    if (!whole_within(*it, lo, hi, &v, &why)) review.fault(def.line, std::string("\"") + field + "\": " + why);
+  };
+}
+
 }  // namespace
 
 void register_mechanisms_kinds(KindRegistry& kinds) {
   kinds.add_all(kMechanismKinds);
   kinds.add_needs(kShiftAutoKind, check_moving_at_start);
   kinds.add_needs(kUpDownAutoKind, check_moving_at_start);
+  kinds.add_needs(kPin1Kind, whole_field("rope_links", 0, 1000));
+  kinds.add_needs(kPickDropSceneKind, whole_field("drop_after", 0, 216000));  // at most an hour
   kinds.add_game_state<MechanismState>();
 }
 

@@ -3,7 +3,10 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <algorithm>
 #include <filesystem>
+
+#include "platform/content_names.h"
 
 namespace dp {
 namespace {
@@ -30,7 +33,52 @@ bool is_plain_name(std::string_view name) {
   return true;
 }
 
+bool has_extension(const std::filesystem::path& p, const char* ext) { return p.extension() == ext; }
+
+// A WAV decodes to at least one sample; an Ogg file begins with its page mark (SDL_mixer
+// decodes it only with a device open).
+bool sound_file_decodes(const std::filesystem::path& p) {
+  if (has_extension(p, ".wav")) {
+    SDL_AudioSpec spec;
+    Uint8* buf = nullptr;
+    Uint32 len = 0;
+    if (!SDL_LoadWAV(p.string().c_str(), &spec, &buf, &len)) return false;
+    SDL_FreeWAV(buf);
+    return len > 0;
+  }
+  SDL_RWops* rw = SDL_RWFromFile(p.string().c_str(), "rb");
+  if (!rw) return false;
+  char mark[4] = {};
+  const bool ok = SDL_RWread(rw, mark, 1, 4) == 4 && std::string_view(mark, 4) == "OggS";
+  SDL_RWclose(rw);
+  return ok;
+}
+
 }  // namespace
+
+std::vector<std::string> sound_faults(const std::string& content_dir,
+                                      const std::vector<const ContentNameRecord*>& named) {
+  namespace fs = std::filesystem;
+  std::vector<std::string> faults;
+  const fs::path dir = fs::path(content_dir) / "sounds";
+  std::error_code ec;
+  std::vector<fs::path> files;
+  if (fs::is_directory(dir, ec))
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+      if (has_extension(it->path(), ".wav") || has_extension(it->path(), ".ogg")) files.push_back(it->path());
+  std::sort(files.begin(), files.end());
+  for (const fs::path& f : files)
+    if (!sound_file_decodes(f)) faults.push_back(f.string() + ":1: the sound does not decode");
+  for (const ContentNameRecord* r : named) {
+    bool found = false;
+    for (const char* ext : {".wav", ".ogg"})
+      found = found || fs::is_regular_file(dir / (std::string(r->name) + ext), ec);
+    if (!found)
+      faults.push_back(std::string(r->file) + ":" + std::to_string(r->line) + ": sound \"" + r->name +
+                       "\" is named here and has no file sounds/" + r->name + ".wav");
+  }
+  return faults;
+}
 
 Audio::Audio(std::string content_dir, bool headless)
     : sounds_dir_(std::move(content_dir) + "/sounds/") {

@@ -24,6 +24,14 @@ struct Mix_Chunk;
 
 namespace dp {
 
+class ContentNameRecord;
+
+// What is wrong with the sounds of a content folder, one "file:line: what" each: a sound file
+// that does not decode (empty, cut short, not a sound), or a sound the code names with no file.
+// Checked when the content loads, device or not.
+std::vector<std::string> sound_faults(const std::string& content_dir,
+                                      const std::vector<const ContentNameRecord*>& named);
+
 class Audio {
  public:
   // headless: no audio device is opened; every request is only recorded.

@@ -1,6 +1,8 @@
 #include "platform/command_line.h"
 
 #include <SDL.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +12,8 @@
 #include <sstream>
 
 #include "platform/audio.h"
+#include "platform/content_values.h"
+#include "platform/render/content_json.h"
 #include "platform/render/renderer.h"
 #include "platform/window.h"
 
@@ -42,12 +46,35 @@ std::string usage_text() {
 
 std::string version_text() { return std::string("drizzlepot ") + DRIZZLEPOT_VERSION; }
 
+namespace {
+
+// An argument as a message shows it: in quotes, on one line, not too long.
+std::string shown_arg(const std::string& arg) {
+  std::string out = "\"";
+  for (unsigned char c : arg.substr(0, 80)) {
+    if (c < 32 || c == 127) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02x", c);
+      out += hex;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out + (arg.size() > 80 ? "...\"" : "\"");
+}
+
+}  // namespace
+
 bool parse_command_line(const std::vector<std::string>& args, CommandLine* cl, std::string* error) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     auto value = [&](std::string* out) {
       if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) {
         *error = a + " needs a value";
+        return false;
+      }
+      if (args[i + 1].empty()) {
+        *error = a + " needs a value, not an empty one";
         return false;
       }
       *out = args[++i];
@@ -66,10 +93,9 @@ bool parse_command_line(const std::vector<std::string>& args, CommandLine* cl, s
       cl->headless = true;
     } else if (a == "--frames") {
       if (!value(&frames)) return false;
-      char* end = nullptr;
-      cl->frames = std::strtol(frames.c_str(), &end, 10);
-      if (*end != '\0' || cl->frames < 0) {
-        *error = "--frames needs a whole number of frames, got \"" + frames + "\"";
+      if (!parse_whole(frames, 0, bounds::kFrames, &cl->frames)) {
+        *error = "--frames needs a whole number of frames from 0 to " + std::to_string(bounds::kFrames) +
+                 ", got " + shown_arg(frames);
         return false;
       }
     } else if (a == "--input") {
@@ -91,7 +117,7 @@ bool parse_command_line(const std::vector<std::string>& args, CommandLine* cl, s
     } else if (a == "--version") {
       cl->version = true;
     } else {
-      *error = "unknown argument \"" + a + "\"";
+      *error = "unknown argument " + shown_arg(a);
       return false;
     }
   }
@@ -103,18 +129,39 @@ bool parse_command_line(const std::vector<std::string>& args, CommandLine* cl, s
     *error = "--headless needs --frames N";
     return false;
   }
+  // What is written at the end must not land on a device or a folder: a screenshot is written
+  // beside its target and renamed over it.
+  for (const auto& [option, file] : {std::pair<const char*, const std::string*>{"--screenshot", &cl->screenshot_file},
+                                     {"--state", &cl->state_file}}) {
+    if (file->empty() || *file == "-") continue;
+    struct stat st{};
+    if (::lstat(file->c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+      *error = std::string(option) + ": " + shown_arg(*file) + " is not a regular file";
+      return false;
+    }
+  }
   return true;
 }
 
 namespace {
 
-bool read_file(const std::string& path, std::string* text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::stringstream ss;
-  ss << in.rdbuf();
-  *text = ss.str();
-  return true;
+// The state report goes to a file through a temporary one beside it, so a failed write
+// leaves no half report and a script reading the file while the game runs never sees half;
+// "-" is standard output. False when any part cannot be written.
+bool write_state(const std::string& path, const std::string& text) {
+  if (path == "-") {
+    const bool ok = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+    return std::fflush(stdout) == 0 && ok && !std::ferror(stdout);
+  }
+  const std::string tmp = path + ".tmp" + std::to_string(::getpid());
+  FILE* f = std::fopen(tmp.c_str(), "wb");
+  if (!f) return false;
+  bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  ok = std::fflush(f) == 0 && ok;
+  ok = std::fclose(f) == 0 && ok;
+  if (ok) ok = std::rename(tmp.c_str(), path.c_str()) == 0;
+  if (!ok) std::remove(tmp.c_str());
+  return ok;
 }
 
 int fail(const std::string& message) {
@@ -122,26 +169,13 @@ int fail(const std::string& message) {
   return 2;
 }
 
-// The whole text or nothing: a script reading the file while the game runs never sees half.
-bool write_file_whole(const std::string& path, const std::string& text) {
-  const std::string tmp = path + ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary);
-    out << text;
-    if (!out.flush()) return false;
-  }
-  std::error_code ec;
-  std::filesystem::rename(tmp, path, ec);
-  if (ec) std::filesystem::remove(tmp, ec);
-  return !ec;
-}
-
 }  // namespace
 
 int run_game(const std::vector<std::string>& args, const std::vector<Game::Registrar>& registrars) {
   CommandLine cl;
   std::string error;
-  if (!parse_command_line(args, &cl, &error)) return fail(error + "\n" + usage_text());
+  // One line says what is wrong; the options are one --help away.
+  if (!parse_command_line(args, &cl, &error)) return fail(error + " (--help lists the options)");
   if (cl.help) {
     std::fputs(usage_text().c_str(), stdout);
     return 0;
@@ -153,7 +187,7 @@ int run_game(const std::vector<std::string>& args, const std::vector<Game::Regis
   std::vector<ScriptedEvent> script;
   if (!cl.input_file.empty()) {
     std::string text;
-    if (!read_file(cl.input_file, &text)) return fail(cl.input_file + ": cannot be read");
+    if (!read_content_text(cl.input_file, cl.input_file, &text, &error)) return fail(error);
     if (!parse_input_script(text, cl.input_file, &script, &error)) return fail(error);
   }
 
@@ -207,7 +241,7 @@ int run_game(const std::vector<std::string>& args, const std::vector<Game::Regis
     auto refresh_state = [&] {
       if (!live_state || SDL_GetTicks64() < next_state) return;
       next_state = SDL_GetTicks64() + 500;
-      write_file_whole(cl.state_file, game.state_json() + "\n");
+      write_state(cl.state_file, game.state_json() + "\n");
     };
     game.start();
     size_t next_event = 0;
@@ -244,16 +278,8 @@ int run_game(const std::vector<std::string>& args, const std::vector<Game::Regis
     if (windowed) write_window_placement(game, window.placement());
     if (!cl.screenshot_file.empty() && !game.save_screen(cl.screenshot_file))
       code = fail(cl.screenshot_file + ": cannot be written");
-    if (!cl.state_file.empty()) {
-      std::string state = game.state_json() + "\n";
-      if (cl.state_file == "-") {
-        std::fputs(state.c_str(), stdout);
-      } else {
-        std::ofstream out(cl.state_file, std::ios::binary);
-        out << state;
-        if (!out) code = fail(cl.state_file + ": cannot be written");
-      }
-    }
+    if (!cl.state_file.empty() && !write_state(cl.state_file, game.state_json() + "\n"))
+      code = fail((cl.state_file == "-" ? std::string("standard output") : cl.state_file) + ": the state cannot be written");
   }
   SDL_Quit();
   return code;

@@ -39,6 +39,7 @@ struct RoomLayout {
   int height = 768;
   int fps = 60;
   std::string background;  // sprite drawn stretched over the room first; empty for none
+  int background_line = 1;
   Rgb background_colour{24, 28, 40};
   std::array<Viewport, 2> views{};
   std::vector<InstanceDef> instances;
@@ -61,12 +62,17 @@ struct Path {
   Vec2 at_distance(float d) const;  // clamped to the path's ends
 };
 
+// Reads one path asset; false with "file:line: what is wrong".
+bool load_path(const std::string& file, Path* out, std::string* error);
+
 class Content {
  public:
   // Reads rooms.json, every layout it names, and every path in paths/. False on an error.
   bool load(const std::string& dir, std::string* error);
   // Reads one layout file that is not in the room order (--room-file).
   bool load_extra_room(const std::string& file, std::string* name, std::string* error);
+  // Forgets a room outside the order (one refused after loading).
+  void drop_extra_room(std::string_view name);
 
   const std::string& dir() const { return dir_; }
   const std::vector<std::string>& room_order() const { return order_; }

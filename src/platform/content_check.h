@@ -49,6 +49,10 @@ class RoomReview {
 std::vector<ContentFault> check_content(const Content& content, const KindRegistry& kinds,
                                         const std::vector<const KindNameRecord*>& code_names = KindNameRecord::all());
 
+// The faults of one room, added to `faults`.
+void check_room(const RoomLayout& room, const Content& content, const KindRegistry& kinds,
+                std::vector<ContentFault>& faults);
+
 // Readers shared by the folders' checks: each returns false and says why when the value is not
 // of the shape asked for.
 bool read_number(const nlohmann::json& j, double* out, std::string* why);

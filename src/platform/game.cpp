@@ -12,6 +12,7 @@
 
 #include "platform/audio.h"
 #include "platform/content_check.h"
+#include "platform/content_names.h"
 #include "platform/particles/particle_system.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/font.h"
@@ -26,14 +27,18 @@ namespace dp {
 
 namespace {
 
+// How far below a room's floor (px) falling water counts as lost (a screen's height).
+constexpr float kLostWaterDepth = 768;
+
 // Every kind file: content/kinds.json and content/kinds/*.json, in name order.
 std::vector<std::string> kind_files(const std::string& dir) {
   std::vector<std::string> files;
-  if (fs::exists(dir + "/kinds.json")) files.push_back(dir + "/kinds.json");
-  if (fs::is_directory(dir + "/kinds")) {
+  std::error_code ec;
+  if (fs::exists(dir + "/kinds.json", ec)) files.push_back(dir + "/kinds.json");
+  if (fs::is_directory(dir + "/kinds", ec)) {
     std::vector<std::string> more;
-    for (const auto& e : fs::directory_iterator(dir + "/kinds"))
-      if (e.path().extension() == ".json") more.push_back(e.path().string());
+    for (fs::directory_iterator it(dir + "/kinds", ec), end; !ec && it != end; it.increment(ec))
+      if (it->path().extension() == ".json") more.push_back(it->path().string());
     std::sort(more.begin(), more.end());
     files.insert(files.end(), more.begin(), more.end());
   }
@@ -44,6 +49,10 @@ std::vector<std::string> kind_files(const std::string& dir) {
 
 Game::Game(GameOptions options, const std::vector<Registrar>& registrars)
     : options_(std::move(options)) {
+  const auto add_fault = [this](const std::string& fault) {
+    if (!error_.empty()) error_ += '\n';
+    error_ += fault;
+  };
   if (!content_.load(options_.content_dir, &error_)) return;
   for (const Registrar& r : registrars) r(kinds_);
   for (const std::string& f : kind_files(options_.content_dir))
@@ -57,9 +66,18 @@ Game::Game(GameOptions options, const std::vector<Registrar>& registrars)
   fonts_ = std::make_unique<FontBank>();
   if (!fonts_->load(options_.content_dir, &error_)) return;
 
+  // What the code names must be there: pictures, fonts, sounds.
+  for (const ContentNameRecord* r : ContentNameRecord::all(ContentNameRecord::Type::Picture))
+    if (!sprites_->find(r->name)) add_fault(content_error(r->file, r->line, std::string("picture \"") + r->name + "\" is named here and no sprite file defines it"));
+  for (const ContentNameRecord* r : ContentNameRecord::all(ContentNameRecord::Type::Font))
+    if (!fonts_->find(r->name)) add_fault(content_error(r->file, r->line, std::string("font \"") + r->name + "\" is named here and fonts/fonts.json does not define it"));
+  for (const std::string& f : sound_faults(options_.content_dir, ContentNameRecord::all(ContentNameRecord::Type::Sound)))
+    add_fault(f);
+  if (!error_.empty()) return;
   for (const auto& k : kinds_.all()) {
     if (!k->sprite.empty() && !sprites_->find(k->sprite)) {
-      error_ = "kind \"" + k->name + "\" uses the unknown picture \"" + k->sprite + "\"";
+      error_ = content_error(k->file, k->sprite_line,
+                             "kind \"" + k->name + "\" uses the unknown picture \"" + k->sprite + "\"");
       return;
     }
   }
@@ -68,6 +86,10 @@ Game::Game(GameOptions options, const std::vector<Registrar>& registrars)
     if (!content_.load_extra_room(options_.extra_room_file, &name, &error_)) return;
     if (options_.start_room.empty()) options_.start_room = name;
   }
+  for (const auto& [name, room] : content_.layouts())
+    if (!room.background.empty() && !sprites_->find(room.background))
+      add_fault(content_error(room.file, room.background_line, "the background \"" + room.background + "\" is no picture"));
+  if (!error_.empty()) return;
   // Every room against what the game's folders need of it, every kind a layout or the code
   // names: the game does not start on content with faults, and says what they all are.
   const std::vector<ContentFault> faults = check_content(content_, kinds_);
@@ -92,6 +114,29 @@ Game::Game(GameOptions options, const std::vector<Registrar>& registrars)
   audio_ = std::make_unique<Audio>(options_.content_dir, options_.headless);
   physics_ = std::make_unique<PhysicsWorld>();
   particles_ = std::make_unique<particles::ParticleSystem>(physics_->world());
+}
+
+bool Game::add_room_file(const std::string& file, std::string* name, std::string* error) {
+  const std::string wanted = std::filesystem::path(file).stem().string();
+  if (wanted == room_name_ || content_.room_index(wanted) >= 0) {
+    *error = content_error(file, 1, "a room named \"" + wanted + "\" is already in the game");
+    return false;
+  }
+  if (!content_.load_extra_room(file, name, error)) return false;
+  const RoomLayout& room = *content_.layout(*name);
+  std::vector<ContentFault> faults;
+  check_room(room, content_, kinds_, faults);
+  if (!room.background.empty() && !sprites_->find(room.background))
+    faults.push_back({room.file, room.background_line, "the background \"" + room.background + "\" is no picture"});
+  std::stable_sort(faults.begin(), faults.end(),
+                   [](const ContentFault& a, const ContentFault& b) { return a.line < b.line; });
+  error->clear();
+  for (const ContentFault& f : faults) {
+    if (!error->empty()) *error += '\n';
+    *error += f.text();
+  }
+  if (!faults.empty()) content_.drop_extra_room(*name);
+  return faults.empty();
 }
 
 Game::~Game() {
@@ -126,6 +171,8 @@ void Game::enter_room(const std::string& name) {
   room_index_ = content_.room_index(name);
   views_ = layout_->views;
   renderer_->resize_screen(views_[0].port_w, views_[0].port_h);
+  // Water more than a screen below the room's floor has fallen out of it and never comes back.
+  particles_->set_lost_below(static_cast<float>(layout_->height) + kLostWaterDepth);
   for (const InstanceDef& def : layout_->instances) create(def);
 }
 
@@ -239,6 +286,9 @@ Entity* Game::at_point(std::string_view kind_name, Vec2 p) const {
 Vec2 Game::pointer(int view) const {
   const Viewport& v = views_[static_cast<size_t>(view)];
   Vec2 s = input_.screen_pointer();
+  // Screen points are bounded where they are read (scripts: within 100000 px) and views are at
+  // most 100000 px wide, so the product stays far inside the float range. The order of the
+  // operations is the one every recorded play was made with.
   return {v.view_x + (s.x - static_cast<float>(v.port_x)) * v.view_w / static_cast<float>(v.port_w),
           v.view_y + (s.y - static_cast<float>(v.port_y)) * v.view_h / static_cast<float>(v.port_h)};
 }
@@ -345,6 +395,7 @@ void Game::draw_views() {
     renderer_->draw_effects();
   }
   current_view_ = 0;
+  draw_notice();
   renderer_->reset_target();
 }
 

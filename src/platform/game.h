@@ -58,6 +58,11 @@ class Game {
   bool ok() const { return error_.empty(); }
   const std::string& error() const { return error_; }
 
+  // Reads a room file outside the room order and checks it as loading checks every room;
+  // false with its faults, one "file:line: what" a line, in *error. The room can then be
+  // entered by its name (the file's name). The room being played cannot be replaced.
+  bool add_room_file(const std::string& file, std::string* name, std::string* error);
+
   // Enters the start room (runs its creation handlers).
   void start();
   // Runs one whole frame.
@@ -148,8 +153,13 @@ class Game {
   // Full path of a file in the private storage.
   std::string data_path(std::string_view file_name) const;
   // The progress file: read with a fallback, write atomically. Opened and closed each time.
+  // A write that fails keeps the old file, shows the player a notice, and is tried again
+  // with the next write.
   int read_progress(int fallback) const;
   bool write_progress(int value) const;
+  // A short notice drawn over the game for a few seconds; nothing waits on it.
+  void show_notice(const std::string& text) const;
+  const std::string& notice() const { return notice_; }  // empty once it has gone
   // Further keys of the progress file's section (the window's place, the levels' records):
   // read as text, nullopt when absent; written atomically, as the progress is, every other key
   // kept.
@@ -208,6 +218,9 @@ class Game {
   bool ended_ = false;
   bool in_frame_ = false;
   std::vector<std::string> messages_;
+  mutable std::string notice_;
+  mutable long notice_until_ = 0;  // the frame after which the notice goes
+  void draw_notice();
   FrameProfile profile_;
 };
 

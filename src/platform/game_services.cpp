@@ -6,9 +6,12 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/audio.h"
+#include "platform/content_names.h"
 #include "platform/game.h"
 #include "platform/particles/particle_system.h"
+#include "platform/render/font.h"
 #include "platform/render/renderer.h"
+#include "platform/render/surface.h"
 
 namespace dp {
 
@@ -21,7 +24,39 @@ void Game::show_message(const std::string& text) {
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Drizzlepot", text.c_str(), nullptr);
 }
 
-bool Game::save_screen(const std::string& path) const { return renderer_->save_screen_png(path); }
+namespace {
+constexpr long kNoticeFrames = 180;  // three seconds at the usual 60 frames a second
+DP_FONT_NAME(kNoticeFont, "smal_num");
+}  // namespace
+
+void Game::show_notice(const std::string& text) const {
+  if (notice_ != text || frame_ >= notice_until_) std::fprintf(stderr, "notice: %s\n", text.c_str());
+  notice_ = text;
+  notice_until_ = frame_ + kNoticeFrames;
+}
+
+// Over everything, in the bottom left corner of the screen.
+void Game::draw_notice() {
+  if (notice_.empty()) return;
+  if (frame_ >= notice_until_) {
+    notice_.clear();
+    return;
+  }
+  const Font* font = fonts_->find(kNoticeFont);
+  Surface& screen = renderer_->screen();
+  const float h = static_cast<float>(screen.height());
+  renderer_->reset_target();
+  renderer_->reset_view();
+  const float text_w = font ? static_cast<float>(font->text_width(notice_)) : 200.f;
+  renderer_->fill_rect(10, h - 44, 30 + text_w, h - 10, Rgb{20, 20, 28}, 0.85f);
+  renderer_->draw_text(font, 20, h - 38, notice_, Rgb{255, 214, 120});
+}
+
+bool Game::save_screen(const std::string& path) const {
+  if (renderer_->save_screen_png(path)) return true;
+  show_notice("The picture could not be saved");
+  return false;
+}
 
 // Closing the window keeps the player's progress as the back key does; the file is only
 // touched when the value in memory differs from the one stored.
@@ -61,7 +96,9 @@ std::string Game::state_json() const {
   s["sounds"] = audio_->requests();
   s["messages"] = messages_;
   s["exit"] = ended_ ? "ended" : "running";
-  return s.dump();
+  if (!notice_.empty() && frame_ < notice_until_) s["notice"] = notice_;
+  // Names come from file names too, which need not be UTF-8: such bytes are replaced.
+  return s.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 }  // namespace dp

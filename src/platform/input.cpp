@@ -1,9 +1,11 @@
 #include "platform/input.h"
 
 #include <cctype>
+#include <cmath>
 #include <sstream>
 
 #include "platform/content.h"
+#include "platform/content_values.h"
 
 namespace dp {
 
@@ -34,9 +36,10 @@ bool parse_input_script(const std::string& text, const std::string& file_name,
       *error = content_error(file_name, line_no, why);
       return false;
     };
-    char* end = nullptr;
-    long frame = std::strtol(frame_text.c_str(), &end, 10);
-    if (*end != '\0' || frame < 0) return fail("expected a frame number, got \"" + frame_text + "\"");
+    long frame = 0;
+    if (!parse_whole(frame_text, 0, bounds::kFrames, &frame))
+      return fail("expected a frame number from 0 to " + std::to_string(bounds::kFrames) + ", got \"" +
+                  frame_text + "\"");
     if (!(ls >> verb)) return fail("expected an event after the frame number");
     ScriptedEvent se;
     se.frame = frame;
@@ -68,7 +71,13 @@ bool parse_input_script(const std::string& text, const std::string& file_name,
       if (!found) return fail("unknown event \"" + verb + "\"");
       e.type = found->type;
       e.button = found->button;
-      if (!(ls >> e.screen.x >> e.screen.y)) return fail("\"" + verb + "\" needs X and Y");
+      double x = 0, y = 0;
+      if (!(ls >> x >> y)) return fail("\"" + verb + "\" needs X and Y");
+      const double limit = bounds::kScreenCoordinate;
+      if (!std::isfinite(x) || !std::isfinite(y) || std::fabs(x) > limit || std::fabs(y) > limit)
+        return fail("\"" + verb + "\" needs X and Y within " + std::to_string(static_cast<long>(limit)) +
+                    " pixels of the screen's corner");
+      e.screen = {static_cast<float>(x), static_cast<float>(y)};
     }
     std::string extra;
     if (ls >> extra) return fail("unexpected \"" + extra + "\" at the end of the line");

@@ -1,5 +1,6 @@
 #include "platform/kind.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <set>
@@ -9,6 +10,8 @@
 
 #include "platform/check.h"
 #include "platform/content.h"
+#include "platform/content_values.h"
+#include "platform/render/content_json.h"
 #include "platform/entity.h"
 
 namespace dp {
@@ -66,8 +69,10 @@ void KindRegistry::add(std::string name, std::string parent,
 }
 
 void KindRegistry::add_all(std::span<const KindEntry> entries) {
-  for (const KindEntry& e : entries)
+  for (const KindEntry& e : entries) {
     add(e.name, e.parent ? e.parent : "", e.factory ? std::function<std::unique_ptr<Entity>()>(e.factory) : nullptr);
+    get_or_add(e.name).game_kind = true;
+  }
 }
 
 void KindRegistry::add_room_key(std::string key, RoomKeyCheck check) {
@@ -88,8 +93,28 @@ std::vector<const Kind*> KindRegistry::tagged(std::string_view tag) const {
 
 namespace {
 
+bool read_choice(const nlohmann::json& j, const char* key, const char* fallback, std::string* out,
+                 std::string* why) {
+  if (!j.contains(key)) {
+    *out = fallback;
+    return true;
+  }
+  if (!j[key].is_string()) {
+    *why = std::string("\"") + key + "\" is a name, found " + shown_value(j[key]);
+    return false;
+  }
+  *out = j[key].get<std::string>();
+  return true;
+}
+
 bool read_shape(const nlohmann::json& j, PhysicsProps* p, std::string* why) {
-  std::string shape = j.value("shape", "none");
+  if (!j.is_object()) {
+    *why = "\"physics\" is an object";
+    return false;
+  }
+  std::string shape, type;
+  if (!read_choice(j, "shape", "none", &shape, why) || !read_choice(j, "type", "static", &type, why))
+    return false;
   if (shape == "none") p->shape = BodyShape::None;
   else if (shape == "box") p->shape = BodyShape::Box;
   else if (shape == "circle") p->shape = BodyShape::Circle;
@@ -98,7 +123,6 @@ bool read_shape(const nlohmann::json& j, PhysicsProps* p, std::string* why) {
     *why = "unknown physics shape \"" + shape + "\"";
     return false;
   }
-  std::string type = j.value("type", "static");
   if (type == "static") p->type = BodyType::Static;
   else if (type == "dynamic") p->type = BodyType::Dynamic;
   else if (type == "kinematic") p->type = BodyType::Kinematic;
@@ -106,13 +130,23 @@ bool read_shape(const nlohmann::json& j, PhysicsProps* p, std::string* why) {
     *why = "unknown body type \"" + type + "\"";
     return false;
   }
+  const double side = bounds::kCoordinate;
   if (j.contains("points")) {
+    if (!j["points"].is_array()) {
+      *why = "physics points are a list of [x, y] pairs";
+      return false;
+    }
     for (const auto& pt : j["points"]) {
+      double x = 0, y = 0;
       if (!pt.is_array() || pt.size() != 2) {
         *why = "physics points must be [x, y] pairs";
         return false;
       }
-      p->points.push_back({pt[0].get<float>(), pt[1].get<float>()});
+      if (!number_within(pt[0], -side, side, &x, why) || !number_within(pt[1], -side, side, &y, why)) {
+        *why = "a physics point: " + *why;
+        return false;
+      }
+      p->points.push_back({static_cast<float>(x), static_cast<float>(y)});
     }
   }
   if (p->shape == BodyShape::Polygon && (p->points.size() < 3 || p->points.size() > 8)) {
@@ -120,22 +154,51 @@ bool read_shape(const nlohmann::json& j, PhysicsProps* p, std::string* why) {
     return false;
   }
   if (j.contains("box")) {
-    p->box_w = j["box"].at(0).get<float>();
-    p->box_h = j["box"].at(1).get<float>();
+    const auto& box = j["box"];
+    double w = 0, h = 0;
+    if (!box.is_array() || box.size() != 2 || !number_within(box[0], 0, side, &w, why) ||
+        !number_within(box[1], 0, side, &h, why)) {
+      *why = "\"box\" is [width, height], each 0 to " + shown_value(side) + ", found " + shown_value(box);
+      return false;
+    }
+    p->box_w = static_cast<float>(w);
+    p->box_h = static_cast<float>(h);
   }
-  p->radius = j.value("radius", p->radius);
-  p->density = j.value("density", p->density);
-  p->friction = j.value("friction", p->friction);
-  p->restitution = j.value("restitution", p->restitution);
-  p->linear_damping = j.value("linear_damping", p->linear_damping);
-  p->angular_damping = j.value("angular_damping", p->angular_damping);
-  p->sensor = j.value("sensor", p->sensor);
-  p->fixed_rotation = j.value("fixed_rotation", p->fixed_rotation);
-  p->bullet = j.value("bullet", p->bullet);
-  p->group = j.value("group", p->group);
-  if (p->group < INT16_MIN || p->group > INT16_MAX) {
-    *why = "a collision group lies between -32768 and 32767";
-    return false;
+  // Each material number with the range in which it means something to the physics.
+  struct Material {
+    const char* key;
+    double lo, hi;
+    float* out;
+  };
+  for (const Material& m : {Material{"radius", 0, side, &p->radius}, Material{"density", 0, 1e6, &p->density},
+                            Material{"friction", 0, 1e3, &p->friction},
+                            Material{"restitution", 0, 10, &p->restitution},
+                            Material{"linear_damping", 0, 1e4, &p->linear_damping},
+                            Material{"angular_damping", 0, 1e4, &p->angular_damping}}) {
+    if (!j.contains(m.key)) continue;
+    double v = 0;
+    if (!number_within(j[m.key], m.lo, m.hi, &v, why)) {
+      *why = std::string("\"") + m.key + "\": " + *why;
+      return false;
+    }
+    *m.out = static_cast<float>(v);
+  }
+  for (auto [key, out] : {std::pair<const char*, bool*>{"sensor", &p->sensor},
+                          {"fixed_rotation", &p->fixed_rotation}, {"bullet", &p->bullet}}) {
+    if (!j.contains(key)) continue;
+    if (!j[key].is_boolean()) {
+      *why = std::string("\"") + key + "\" is true or false, found " + shown_value(j[key]);
+      return false;
+    }
+    *out = j[key].get<bool>();
+  }
+  if (j.contains("group")) {
+    long g = 0;
+    if (!whole_within(j["group"], INT16_MIN, INT16_MAX, &g, why)) {
+      *why = "a collision group lies between -32768 and 32767";
+      return false;
+    }
+    p->group = static_cast<int>(g);
   }
   return true;
 }
@@ -149,21 +212,10 @@ int line_of_key(const std::string& text, const std::string& name) {
 }  // namespace
 
 bool KindRegistry::load(const std::string& path, std::string* error) {
-  std::ifstream in(path);
-  if (!in) {
-    *error = content_error(path, 0, "cannot be read");
-    return false;
-  }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  std::string text = ss.str();
+  std::string text;
   nlohmann::json doc;
-  try {
-    doc = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::parse_error& e) {
-    *error = content_error(path, line_of_offset(text, e.byte), e.what());
+  if (!read_content_text(path, path, &text, error) || !parse_content_json(path, text, &doc, error))
     return false;
-  }
   if (!doc.is_object()) {
     *error = content_error(path, 1, "expected an object of kinds");
     return false;
@@ -176,7 +228,16 @@ bool KindRegistry::load(const std::string& path, std::string* error) {
     }
     try {
       Kind& k = get_or_add(name);
+      k.declared = true;
+      k.file = path;
+      k.line = line;
+      const auto bad = [&](const std::string& what) {
+        *error = content_error(path, line, "kind \"" + name + "\": " + what);
+        return false;
+      };
       if (j.contains("parent") && !j["parent"].is_null()) {
+        if (!j["parent"].is_string() || j["parent"].get_ref<const std::string&>().empty())
+          return bad("\"parent\" names a kind, found " + shown_value(j["parent"]));
         std::string parent = j["parent"].get<std::string>();
         auto known = parent_names_.find(name);
         if (known != parent_names_.end() && known->second != parent) {
@@ -187,15 +248,27 @@ bool KindRegistry::load(const std::string& path, std::string* error) {
         }
         parent_names_[name] = parent;
       }
-      k.sprite = j.value("sprite", k.sprite);
-      k.depth = j.value("depth", k.depth);
-      k.visible = j.value("visible", k.visible);
+      std::string why;
+      if (j.contains("sprite")) {
+        if (!j["sprite"].is_string()) return bad("\"sprite\" names a picture, found " + shown_value(j["sprite"]));
+        k.sprite = j["sprite"].get<std::string>();
+        k.sprite_line = line;
+      }
+      if (j.contains("depth")) {
+        long depth = 0;
+        if (!whole_within(j["depth"], -1'000'000'000, 1'000'000'000, &depth, &why)) return bad("\"depth\": " + why);
+        k.depth = static_cast<int>(depth);
+      }
+      if (j.contains("visible")) {
+        if (!j["visible"].is_boolean()) return bad("\"visible\" is true or false, found " + shown_value(j["visible"]));
+        k.visible = j["visible"].get<bool>();
+      }
       if (j.contains("tags")) {
-        if (!j["tags"].is_array()) {
-          *error = content_error(path, line, "kind \"" + name + "\": \"tags\" is a list of names");
-          return false;
+        if (!j["tags"].is_array()) return bad("\"tags\" is a list of names");
+        for (const auto& t : j["tags"]) {
+          if (!t.is_string()) return bad("\"tags\" is a list of names, found " + shown_value(t));
+          k.tags.insert(t.get<std::string>());
         }
-        for (const auto& t : j["tags"]) k.tags.insert(t.get<std::string>());
       }
       if (j.contains("physics")) {
         std::string why;
@@ -216,7 +289,9 @@ bool KindRegistry::finish(std::string* error) {
   for (auto& [name, parent] : parent_names_) {
     auto it = by_name_.find(parent);
     if (it == by_name_.end()) {
-      *error = "kind \"" + name + "\" names an unknown parent \"" + parent + "\"";
+      const Kind& k = *by_name_[name];
+      *error = content_error(k.file.empty() ? std::string("kinds") : k.file, std::max(1, k.line),
+                             "kind \"" + name + "\" names an unknown parent \"" + parent + "\"");
       return false;
     }
     by_name_[name]->parent = it->second;
@@ -228,7 +303,8 @@ bool KindRegistry::finish(std::string* error) {
     std::set<const Kind*> seen;
     for (const Kind* p = k.get(); p; p = p->parent) {
       if (!seen.insert(p).second) {
-        *error = "kind \"" + k->name + "\" is its own ancestor";
+        *error = content_error(k->file.empty() ? std::string("kinds") : k->file, std::max(1, k->line),
+                               "kind \"" + k->name + "\" is its own ancestor");
         return false;
       }
     }

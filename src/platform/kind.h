@@ -61,6 +61,11 @@ struct Kind {
   std::string name;
   const Kind* parent = nullptr;
   std::string sprite;     // picture name; empty for none
+  std::string file;       // the kind file that names the picture, and the line, for messages
+  int sprite_line = 0;
+  int line = 0;           // where a kind file declares it (with `file`), for messages
+  bool declared = false;  // a kind file declares it
+  bool game_kind = false; // one of the game folders' kinds, which the kind files must declare
   int depth = 0;          // larger depths draw first (further back)
   bool visible = true;
   PhysicsProps physics;   // shape None: no body

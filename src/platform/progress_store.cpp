@@ -51,7 +51,10 @@ std::optional<std::string> Game::read_setting(std::string_view key) const {
 }
 
 bool Game::write_progress(int value) const {
-  return write_settings({{kKey, std::to_string(value)}});
+  const bool saved = write_settings({{kKey, std::to_string(value)}});
+  if (!saved) show_notice("Progress could not be saved");
+  else if (notice_ == "Progress could not be saved") notice_until_ = frame_;  // saved now: it goes
+  return saved;
 }
 
 std::map<std::string, std::string> Game::read_progress_keys() const {

@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include "platform/content_values.h"
 #include "platform/game.h"
 #include "platform/render/surface.h"
 
@@ -21,10 +22,8 @@ namespace {
 // A whole number in [lo, hi], else nothing.
 std::optional<int> setting_int(const Game& game, const char* key, int lo, int hi) {
   const std::optional<std::string> text = game.read_setting(key);
-  if (!text || text->empty()) return std::nullopt;
-  char* end = nullptr;
-  const long v = std::strtol(text->c_str(), &end, 10);
-  if (*end != '\0' || v < lo || v > hi) return std::nullopt;
+  long v = 0;
+  if (!text || !parse_whole(*text, lo, hi, &v)) return std::nullopt;
   return static_cast<int>(v);
 }
 

@@ -1,10 +1,12 @@
 #include "shell/capture_tools.h"
 
+#include "platform/content_names.h"
 #include "platform/game.h"
 #include "platform/render/renderer.h"
 #include "platform/render/sprite_bank.h"
 #include "shell/level_pages.h"
 #include "shell/picture_shrink.h"
+#include "shell/shell_content.h"
 
 namespace dp {
 
@@ -13,6 +15,8 @@ std::string numbered_png(std::string_view prefix, int i) {
 }
 
 namespace {
+
+DP_PICTURE_NAME(kCaptureIcon, "spr_512_best_05");
 
 // Writes a picture through a w x h canvas cleared to transparent. The picture is copied into
 // the canvas (source One, destination Zero): blending it normally over the transparent canvas
@@ -35,7 +39,7 @@ void write_through_canvas(Renderer& r, const Surface& picture, int w, int h, con
 // --- draw_save_sprite_to_file ----------------------------------------------------------------
 
 void IconWriter::on_draw(int) {
-  const Sprite* icon = game().sprites().find("spr_512_best_05");
+  const Sprite* icon = game().sprites().find(kCaptureIcon);
   if (!icon || icon->frame_count() == 0) return;
   Renderer& r = game().render();
   for (size_t n = 0; n < kIconSizes.size(); ++n) {
@@ -111,17 +115,17 @@ void RoomCapture::on_key(int key) {
 void CaptureNotes::on_draw(int) {
   Game& g = game();
   Renderer& r = g.render();
-  r.draw_text(g.font("big_num"), 70, 12, "Capture tools", colors::white);
+  r.draw_text(g.font(kBigNumbers), 70, 12, "Capture tools", colors::white);
   const char* lines =
       "Thumbnails: screen_shot0-19.png become level0-19.png from frame 100, shown below from 120.\n"
       "Icons icon0-6.png (512 to 36 px) are rewritten every frame. S saves levels_shot<n>.png.";
-  r.draw_text(g.font("smal_num"), 70, 62, lines, Rgb{200, 214, 228});
+  r.draw_text(g.font(kSmallNumbers), 70, 62, lines, Rgb{200, 214, 228});
   // The cells the thumbnails land in, so a missing one shows as an empty frame.
   for (int j = 0; j < kPageRows; ++j) {
     for (int i = 0; i < kPageColumns; ++i) {
       const Vec2 at = level_button_position(i, j);
       r.outline_rect(at.x, at.y, at.x + kThumbnailW, at.y + kThumbnailH, Rgb{127, 200, 238}, 0.5f);
-      r.draw_text(g.font("smal_num"), at.x + 6, at.y + 4, std::to_string(kPageColumns * j + i),
+      r.draw_text(g.font(kSmallNumbers), at.x + 6, at.y + 4, std::to_string(kPageColumns * j + i),
                   Rgb{127, 200, 238}, 0.6f);
     }
   }

@@ -20,6 +20,7 @@
 #include "shell/level_records.h"
 #include "shell/picture_shrink.h"
 #include "shell/room_order.h"
+#include "shell/shell_content.h"
 
 namespace dp {
 
@@ -101,7 +102,7 @@ void CompletionMonitor::on_rules() {
   best_count = std::max(best_count, source->catch_count());
   if (source->catch_count() >= kCompletionCount) level_completed = 1;
   if (level_completed == 1 && g.count(kNextRoomArrowKind) == 0) {
-    if (g.globals().sound_on == 1) g.audio().play("sound_level_end");
+    if (g.globals().sound_on == 1) g.audio().play(kLevelEndSound);
     g.create(kNextRoomArrowKind, kArrowAt.x, kArrowAt.y);
     celebrate();
   }
@@ -129,17 +130,17 @@ void CompletionMonitor::on_draw_end(int view) {
   }
   if (celebration.active()) celebration.draw(r);
   r.set_blend(BlendMode::normal());
-  r.draw_number(g.font("big_num"), kCountAt.x, kCountAt.y, source->catch_count(), colors::white);
+  r.draw_number(g.font(kBigNumbers), kCountAt.x, kCountAt.y, source->catch_count(), colors::white);
   if (level_completed == 1) {
     const Vec2 at = water ? kCompletedWithBasinAt : kCompletedWithGeyserAt;
     // A dark shadow keeps the red text readable over walls and water.
-    r.draw_text(g.font("big_num"), at.x + 2, at.y + 2, "LEVEL COMPLETED !!", kTextShadow, 0.8f);
-    r.draw_text(g.font("big_num"), at.x, at.y, "LEVEL COMPLETED !!", kRed);
+    r.draw_text(g.font(kBigNumbers), at.x + 2, at.y + 2, "LEVEL COMPLETED !!", kTextShadow, 0.8f);
+    r.draw_text(g.font(kBigNumbers), at.x, at.y, "LEVEL COMPLETED !!", kRed);
     return;
   }
   // The drops come from the emitter where there is one, else from the basin.
   const LiquidCount* drops = geyser ? geyser : water;
-  const Font* small = g.font("smal_num");
+  const Font* small = g.font(kSmallNumbers);
   r.draw_text(small, kDropsAt.x, kDropsAt.y, "Drops = " + std::to_string(drops->released_count()), colors::white);
   r.draw_text(small, kPointsAt.x, kPointsAt.y,
               "Points = " + std::to_string(g.state<DrawnLine>().point_count()) + "/199", colors::white);
@@ -151,7 +152,7 @@ void CompletionMonitor::report_state(nlohmann::json& state) const { state["level
 void NextRoomArrow::on_press(MouseButton b) {
   if (b != MouseButton::Left) return;
   Game& g = game();
-  if (g.globals().sound_on == 1) g.audio().play("sound_bip");
+  if (g.globals().sound_on == 1) g.audio().play(kClickSound);
   if (g.room_name() == kClosingRoom) return;
   g.goto_next_room();
   Globals& globals = g.globals();
@@ -192,9 +193,9 @@ void Congratulation::on_draw(int /*view*/) {
   Game& g = game();
   celebration.draw(g.render());
   g.render().set_blend(BlendMode::normal());
-  g.render().draw_text(g.font("big_num"), kCongratulationAt.x, kCongratulationAt.y, "CONGRATULATION !!", kRed, 1.f);
+  g.render().draw_text(g.font(kBigNumbers), kCongratulationAt.x, kCongratulationAt.y, "CONGRATULATION !!", kRed, 1.f);
   // What it is for, and what the arrow back does.
-  const Font* small = g.font("smal_num");
+  const Font* small = g.font(kSmallNumbers);
   g.render().draw_text(small, kCongratulationAt.x, kCongratulationAt.y + 52, "Every level is won.", colors::white, 1.f);
   if (const Entity* back = g.first(kFirstLevelArrowKind); back && small) {
     const std::string label = "Back to level 1";

@@ -62,7 +62,7 @@ bool read_room_hint(const nlohmann::json& j, RoomHint* out, std::string* why) {
     if (key == "path") {
       if (!read_path_name(value, &out->path, why)) return false;
     } else if (key == "first_stroke_end" || key == "second_stroke_start") {
-      if (!value.is_number_integer() || value.get<long>() < 0) {
+      if (!value.is_number_integer() || value.get<long>() < 0 || value.get<long>() > 1'000'000) {
         *why = "\"" + key + "\" is the number of a dot of the hint, found " + value.dump();
         return false;
       }

@@ -10,11 +10,13 @@
 #include "platform/render/sprite_bank.h"
 #include "shell/hints.h"
 #include "shell/room_order.h"
+#include "shell/shell_content.h"
 
 namespace dp {
 
 namespace {
-constexpr const char* kMusic = "sound_bkg_music";
+DP_SOUND_NAME(kMusic, "sound_bkg_music");
+DP_PICTURE_NAME(kBarStrip, "spr_bar_bg");
 constexpr Rgb kNumberBadge{18, 30, 42};
 }  // namespace
 
@@ -54,7 +56,7 @@ void ReplayButton::on_key(int key) {
 
 // The bar's backdrop goes under the buttons, which the bar creates after itself.
 void ReplayButton::on_draw(int) {
-  const Sprite* strip = game().sprites().find("spr_bar_bg");
+  const Sprite* strip = game().sprites().find(kBarStrip);
   if (strip) {
     const Viewport& v = game().view(0);
     game().render().draw_sprite_stretched(*strip, 0, v.view_x, v.view_y + v.view_h - 100, v.view_w,
@@ -108,7 +110,7 @@ void HomeButton::on_press(MouseButton) {
 void LevelNumber::on_draw(int view) {
   if (view != 0) return;
   Renderer& r = game().render();
-  const Font* font = game().font("big_num");
+  const Font* font = game().font(kBigNumbers);
   const std::string text = std::to_string(game().room_index());
   if (font) {
     const float w = static_cast<float>(font->text_width(text));

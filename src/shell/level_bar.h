@@ -8,8 +8,14 @@
 #include "platform/entity.h"
 #include "platform/kind.h"
 #include "rover/rover_kinds.h"
+#include "platform/content_names.h"
 
 namespace dp {
+
+// The pictures of the buttons the bar follows.
+DP_PICTURE_NAME(kReplayPicture, "spr_replay");
+DP_PICTURE_NAME(kGoPicture, "spr_phy_fixture_create");
+DP_PICTURE_NAME(kResetPicture, "spr_phy_fixture_destroy");
 
 DP_KIND_NAME(kReplayKind, "replay");
 DP_KIND_NAME(kMusicSwitchKind, "music_off");
@@ -65,11 +71,11 @@ class ViewFollower : public Entity {
     Vec2 remembered;
     bool present = false;
   };
-  std::array<Followed, 5> followed_{{{kReplayKind, "spr_replay", {}},
+  std::array<Followed, 5> followed_{{{kReplayKind, kReplayPicture, {}},
                                      {kRoverLeftKind, "spr_Left0", {}},
                                      {kRoverRightKind, "spr_Right_0", {}},
-                                     {kGoButtonKind, "spr_phy_fixture_create", {}},
-                                     {kResetButtonKind, "spr_phy_fixture_destroy", {}}}};
+                                     {kGoButtonKind, kGoPicture, {}},
+                                     {kResetButtonKind, kResetPicture, {}}}};
 };
 
 }  // namespace dp

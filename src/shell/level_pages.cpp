@@ -4,6 +4,7 @@
 #include "platform/render/renderer.h"
 #include "platform/render/sprite_bank.h"
 #include "shell/picture_shrink.h"
+#include "shell/shell_content.h"
 
 namespace dp {
 
@@ -111,7 +112,7 @@ void LevelButton::on_draw(int) {
 void LevelButton::draw_record() const {
   if (record_.best <= 0 && !record_.won) return;
   Renderer& r = game().render();
-  const Font* font = game().font("smal_num");
+  const Font* font = game().font(kSmallNumbers);
   if (!font) return;
   const std::string text = std::to_string(record_.best);
   const float w = static_cast<float>(font->text_width(text));
@@ -141,7 +142,7 @@ void LevelButton::draw_number() const {
   const std::string text = std::to_string(level_index_ + 1);
   const float text_alpha = locked_ ? kLockedTextAlpha : 1.f;
   if (!card_) {
-    const Font* font = game().font("big_num");
+    const Font* font = game().font(kBigNumbers);
     if (!font) return;
     const float w = static_cast<float>(font->text_width(text));
     const float h = static_cast<float>(font->line_height());
@@ -150,7 +151,7 @@ void LevelButton::draw_number() const {
     r.draw_text(font, tx, ty, text, colors::white, text_alpha);
     return;
   }
-  const Font* font = game().font("smal_num");
+  const Font* font = game().font(kSmallNumbers);
   if (!font) return;
   const float w = static_cast<float>(font->text_width(text));
   const float h = static_cast<float>(font->line_height());
@@ -168,7 +169,7 @@ void LevelButton::draw_number() const {
 void PageTitle::on_draw(int) {
   const int b = page_first_level_index(game().room_name());
   if (b < 0) return;
-  game().render().draw_text(game().font("big_num"), 70, 40, page_title(b), colors::white, 1.f);
+  game().render().draw_text(game().font(kBigNumbers), 70, 40, page_title(b), colors::white, 1.f);
 }
 
 // --- next_20_levels, prev_20_levels, setting ---------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "platform/audio.h"
 #include "platform/game.h"
+#include "shell/shell_content.h"
 
 namespace dp {
 
@@ -41,7 +42,7 @@ void go_to_progress_room(Game& game) {
 }
 
 void play_click(Game& game) {
-  if (game.globals().sound_on == 1) game.audio().play("sound_bip");
+  if (game.globals().sound_on == 1) game.audio().play(kClickSound);
 }
 
 }  // namespace dp

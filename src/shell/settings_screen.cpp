@@ -4,6 +4,7 @@
 #include "platform/game.h"
 #include "platform/render/renderer.h"
 #include "shell/room_order.h"
+#include "shell/shell_content.h"
 
 namespace dp {
 
@@ -21,7 +22,7 @@ void SoundSwitch::on_create() { frame = game().globals().sound_on == 0 ? 1.f : 0
 
 void SoundSwitch::on_press(MouseButton) {
   Game& g = game();
-  g.audio().play("sound_bip");
+  g.audio().play(kClickSound);
   int& sound_on = g.globals().sound_on;
   if (sound_on == 1) {
     frame = 1;

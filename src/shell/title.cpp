@@ -5,12 +5,13 @@
 #include "platform/audio.h"
 #include "platform/game.h"
 #include "shell/room_order.h"
+#include "shell/shell_content.h"
 
 namespace dp {
 
 void Title::on_create() {
   Game& g = game();
-  g.audio().loop("sound_bkg_music");
+  g.audio().loop(kTitleMusic);
   Globals& v = g.globals();
   v.music_on = 1;
   v.sound_on = 1;

@@ -82,6 +82,32 @@ TEST(ParticleApi, MaxCountLimitsCreationAndTheLastSettingsWin) {
   EXPECT_NE(w.ps.create(d), kNoParticle);
 }
 
+// Water that has fallen below the lost line is gone at the next step, handles of the rest
+// stay valid; without a line (the default) nothing is ever lost however far it falls.
+TEST(ParticleApi, WaterFallenBelowTheLostLineIsGone) {
+  for (const bool with_line : {true, false}) {
+    SCOPED_TRACE(with_line ? "lost below 2000 px" : "no lost line");
+    World w;
+    if (with_line) w.ps.set_lost_below(2000);
+    std::vector<ParticleHandle> hs;
+    for (float y : {100.f, 1990.f, 2010.f, 50000.f}) {
+      ParticleDef d;
+      d.x = 100.f * static_cast<float>(hs.size());
+      d.y = y;
+      hs.push_back(w.ps.create(d));
+    }
+    w.step();
+    EXPECT_TRUE(w.ps.exists(hs[0]));
+    EXPECT_TRUE(w.ps.exists(hs[1])) << "just above the line";
+    EXPECT_EQ(w.ps.exists(hs[2]), !with_line);
+    EXPECT_EQ(w.ps.exists(hs[3]), !with_line);
+    EXPECT_EQ(w.ps.count(), with_line ? 2 : 4);
+    w.step(60);  // a second of falling takes the one above the line below it too
+    EXPECT_EQ(w.ps.exists(hs[1]), !with_line);
+    EXPECT_TRUE(w.ps.exists(hs[0]));
+  }
+}
+
 TEST(ParticleApi, HandlesStayValidAcrossRemovalAndZombiesGoAtTheNextStep) {
   World w;
   w.world.SetGravity(b2Vec2(0, 0));

@@ -1,6 +1,9 @@
 // Start-up, the room order and the progress file.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "harness.h"
 
 namespace dp::testing {
@@ -69,6 +72,39 @@ TEST(Boot, ProgressWriteIsReadBackAndLeavesNoTemporaryFile) {
   EXPECT_FALSE(h.exists("game_progress_setting.ini.tmp"));
   EXPECT_NE(h.read_file("game_progress_setting.ini").find("global.progress_counter"),
             std::string::npos);
+}
+
+// A save that cannot be made (here the data folder has become a file) keeps the old progress,
+// tells the player for a few seconds, and is made by the next write once it can be.
+TEST(Boot, AFailedSaveIsShownAndMadeByTheNextWrite) {
+  Harness h("room_Drizzlepot_01", "7");
+  namespace fs = std::filesystem;
+  const std::string kept = h.data_dir + ".kept";
+  fs::rename(h.data_dir, kept);
+  std::ofstream(h.data_dir) << "not a folder";
+  EXPECT_FALSE(h.game->write_progress(8));
+  h.run(1);
+  EXPECT_EQ(h.game->notice(), "Progress could not be saved");
+  EXPECT_EQ(h.state()["notice"], "Progress could not be saved");
+
+  fs::remove(h.data_dir);
+  fs::rename(kept, h.data_dir);
+  EXPECT_EQ(h.game->read_progress(-1), 7) << "the old file is kept";
+  EXPECT_TRUE(h.game->write_progress(9));
+  EXPECT_EQ(h.game->read_progress(-1), 9);
+  h.run(1);
+  EXPECT_EQ(h.game->notice(), "") << "a save that is made takes the notice away";
+  EXPECT_FALSE(h.state().contains("notice"));
+}
+
+// Without a new failure the notice goes by itself, and play never waits on it.
+TEST(Boot, TheNoticeOfAFailedSaveGoesAfterAFewSeconds) {
+  Harness h("room_Drizzlepot_01");
+  h.game->show_notice("Progress could not be saved");
+  h.run(179);
+  EXPECT_EQ(h.game->notice(), "Progress could not be saved");
+  h.run(2);
+  EXPECT_EQ(h.game->notice(), "");
 }
 
 TEST(Boot, ContinueButtonGoesWhereTheTitleGoes) {

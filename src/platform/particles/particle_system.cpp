@@ -1,6 +1,7 @@
 #include "platform/particles/particle_system.h"
 
 #include <algorithm>
+#include <limits>
 #include <cmath>
 
 #include "platform/particles/particle_coupling.h"
@@ -271,6 +272,12 @@ void ParticleSystem::destroy_group(GroupHandle g) {
   groups_[static_cast<size_t>(g)].alive = false;
 }
 
+void ParticleSystem::destroy_lost() {
+  if (!(lost_below_ < std::numeric_limits<float>::infinity())) return;
+  for (int i = 0; i < store_.size(); ++i)
+    if (store_.y[i] > lost_below_ && !(store_.flags[i] & kDestroyedBit)) destroy(store_.handle[i]);
+}
+
 void ParticleSystem::remove_dead() {
   const int n = store_.size();
   keep_.resize(static_cast<size_t>(n));
@@ -529,6 +536,7 @@ int ParticleSystem::settle(int max_steps, float rest_speed, float dt) {
 void ParticleSystem::run_step(float dt, bool held) {
   if (!(dt > 0.f)) return;
 
+  destroy_lost();
   remove_dead();
   const int n = store_.size();
   pairs_.clear();

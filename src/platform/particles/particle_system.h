@@ -23,6 +23,7 @@
 #include <box2d/box2d.h>
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "platform/particles/boundary_samples.h"
@@ -107,8 +108,14 @@ class ParticleSystem {
   // Every particle and group gone (room change). Settings stay.
   void clear();
 
+  // Water that falls below y (room px) has left the room for good: it is destroyed at the
+  // start of the next step (as destroy() would), so it neither costs steps nor stretches the
+  // neighbour search over thousands of empty pixels. Infinite (the default): nothing is lost.
+  void set_lost_below(float y) { lost_below_ = y; }
+
  private:
   int index_of(ParticleHandle h) const;
+  void destroy_lost();
   ParticleHandle add_particle(const ParticleDef& def, int32_t group);
   void remove_dead();
   void run_step(float dt, bool held);
@@ -122,6 +129,7 @@ class ParticleSystem {
   b2World& world_;
   Settings settings_;
   FluidParams fluid_;
+  float lost_below_ = std::numeric_limits<float>::infinity();
   ParticleStore store_;
   std::vector<int32_t> index_of_handle_;  // -1 once the particle is removed
   int live_count_ = 0;

@@ -4,6 +4,7 @@
 #include <SDL2/SDL_image.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "platform/render/content_json.h"
@@ -43,12 +44,18 @@ std::optional<Surface> load_svg(const std::string& path, int w, int h) {
   return boxed;
 }
 
-bool read_pair(const nlohmann::json& v, float* a, float* b) {
+// A pair of numbers, each within +-limit.
+bool read_pair(const nlohmann::json& v, float* a, float* b, double limit = 100000) {
   if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) return false;
-  *a = v[0].get<float>();
-  *b = v[1].get<float>();
+  const double x = v[0].get<double>(), y = v[1].get<double>();
+  if (!std::isfinite(x) || !std::isfinite(y) || std::fabs(x) > limit || std::fabs(y) > limit) return false;
+  *a = static_cast<float>(x);
+  *b = static_cast<float>(y);
   return true;
 }
+
+// A file name as a message shows it: long ones cut.
+std::string shown_name(const std::string& name) { return name.size() > 60 ? name.substr(0, 57) + "..." : name; }
 
 // Where the SVG frames come from: the cache when it holds them, else the rasteriser. The
 // frames it rasterised are listed, to be written to the cache once the bank stands.
@@ -93,7 +100,10 @@ bool read_sprite(const IndexFile& file, const std::string& name, const nlohmann:
     if (!f.is_string()) return *error = at + "\"frames\" must hold file names", false;
     const std::string file_name = f.get<std::string>();
     const fs::path path = dir / file_name;
-    if (!fs::is_regular_file(path)) return *error = at + "frame file " + file_name + " not found", false;
+    std::error_code ec;
+    // A name too long for the file system is not found either (no exception).
+    if (file_name.empty() || !fs::is_regular_file(path, ec))
+      return *error = at + "frame file " + shown_name(file_name) + " not found", false;
     std::optional<Surface> pic;
     if (ends_with(file_name, ".svg")) {
       if (!has_size) return *error = at + "\"size\" is needed for SVG frames", false;
