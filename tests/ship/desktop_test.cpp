@@ -135,6 +135,19 @@ class Desktop : public ::testing::Test {
         10s);
   }
   void activate(const Game& g) const { xdotool({"windowactivate", "--sync", g.window}); }
+  // Alt+F4 to the window manager, which asks the window to close; the game's exit code. On a
+  // busy machine the key can arrive before the window manager has given the window the focus
+  // (and then goes nowhere), so it is pressed again, the window activated first, until the
+  // game has ended or 20 s have passed.
+  int close_by_window_manager(Game& g) const {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      activate(g);
+      xdotool({"key", "alt+F4"});
+      const int code = g.process.wait_exit(4s);
+      if (code != -1 || !g.process.running()) return code;
+    }
+    return -1;
+  }
   std::string log_of(const std::string& name) const { return read_text(data_ + "/" + name + ".log"); }
 
   static inline std::string skip_reason_;
@@ -210,9 +223,7 @@ TEST_F(Desktop, ReopensAtItsStoredSizeAndKeepsTheProgress) {
     xdotool({"windowmove", "--sync", g.window, "100", "80"});
     std::this_thread::sleep_for(300ms);
     placed = geometry(g);
-    activate(g);
-    xdotool({"key", "alt+F4"});  // the window manager asks the window to close
-    ASSERT_EQ(g.process.wait_exit(10s), 0) << log_of("game");
+    ASSERT_EQ(close_by_window_manager(g), 0) << log_of("game");
   }
   const std::string ini = stored();
   EXPECT_NE(ini.find("global.progress_counter = 7"), std::string::npos) << ini;
@@ -229,8 +240,7 @@ TEST_F(Desktop, ReopensAtItsStoredSizeAndKeepsTheProgress) {
     activate(g);
     xdotool({"key", "F11"});
     ASSERT_TRUE(size_becomes(g, kScreenW, kScreenH));
-    xdotool({"key", "alt+F4"});
-    ASSERT_EQ(g.process.wait_exit(10s), 0) << log_of("game");
+    ASSERT_EQ(close_by_window_manager(g), 0) << log_of("game");
   }
   EXPECT_NE(stored().find("window.fullscreen = 1"), std::string::npos) << stored();
   EXPECT_NE(stored().find("window.width = 900"), std::string::npos) << "the window's own size is kept";
