@@ -42,7 +42,7 @@ class HiddenBuildContent {
   bool hidden_ = false;
 };
 
-bool file_holds(const std::string& path, const std::string& needle) {
+[[maybe_unused]] bool file_holds(const std::string& path, const std::string& needle) {
   std::ifstream in(path, std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   return bytes.find(needle) != std::string::npos;
@@ -61,9 +61,13 @@ TEST(InstalledGame, RunsFromAMovedPrefixWithTheBuildContentHidden) {
                                "share/metainfo/" + kAppId + ".metainfo.xml",
                                "share/icons/hicolor/48x48/apps/" + kAppId + ".png"})
     EXPECT_TRUE(fs::exists(prefix + "/" + f)) << f;
-  // The binary names neither the source tree nor the build tree.
+  // The binary names neither the source tree nor the build tree. (A checked build, the
+  // sanitizer's, keeps source paths in its debug information and its checks' messages; the
+  // game is shipped from the release build.)
+#if !(defined(DP_CHECKS) && DP_CHECKS)
   EXPECT_FALSE(file_holds(prefix + "/bin/drizzlepot", kSource)) << "the binary names " << kSource;
   EXPECT_FALSE(file_holds(prefix + "/bin/drizzlepot", kBuild)) << "the binary names " << kBuild;
+#endif
 
   // Moved as a whole, it still runs: it finds its content from its own place.
   const std::string moved = tmp + "/moved";
