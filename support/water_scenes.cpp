@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cmath>
 
+#include "support/fixture_shapes.h"
+
 namespace dp::support {
 
 namespace dpp = dp::particles;
@@ -35,30 +37,11 @@ void WaterScene::step(int frames) {
 
 b2Fixture* WaterScene::box(b2Body* body, float x0, float y0, float x1, float y1, float density,
                            float friction) {
-  b2PolygonShape s;
-  const b2Vec2 c = body->GetLocalPoint(m(0.5f * (x0 + x1), 0.5f * (y0 + y1)));
-  s.SetAsBox(px_to_m(0.5f * (x1 - x0)), px_to_m(0.5f * (y1 - y0)), c, -body->GetAngle());
-  b2FixtureDef fd;
-  fd.shape = &s;
-  fd.density = density;
-  fd.friction = friction;
-  return body->CreateFixture(&fd);
+  return add_box_fixture(body, x0, y0, x1, y1, density, friction);
 }
 
 b2Fixture* WaterScene::strip(b2Body* body, b2Vec2 a, b2Vec2 b, float density, float friction) {
-  const b2Vec2 d = b - a;
-  b2Vec2 n(d.y, -d.x);
-  n.Normalize();
-  if (n.y > 0) n = -n;
-  b2Vec2 pts[4] = {a, b, b + 4.f * n, a + 4.f * n};
-  for (auto& p : pts) p = body->GetLocalPoint(m(p.x, p.y));
-  b2PolygonShape s;
-  s.Set(pts, 4);
-  b2FixtureDef fd;
-  fd.shape = &s;
-  fd.density = density;
-  fd.friction = friction;
-  return body->CreateFixture(&fd);
+  return add_strip_fixture(body, a, b, density, friction);
 }
 
 void WaterScene::tank(b2Body* body, float left, float right, float top, float bottom) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/particles/particle_system.h"
+#include "support/fixture_shapes.h"
 #include "platform/units.h"
 
 namespace dp::particles::test {
@@ -34,35 +35,13 @@ struct World {
   }
 };
 
-// An axis-aligned box fixture from (x0, y0) to (x1, y1), room px.
-inline b2Fixture* add_box(b2Body* body, float x0, float y0, float x1, float y1,
-                          float density = 0, float friction = 0.5f) {
-  b2PolygonShape s;
-  const b2Vec2 c = body->GetLocalPoint(m(0.5f * (x0 + x1), 0.5f * (y0 + y1)));
-  s.SetAsBox(px_to_m(0.5f * (x1 - x0)), px_to_m(0.5f * (y1 - y0)), c, -body->GetAngle());
-  b2FixtureDef fd;
-  fd.shape = &s;
-  fd.density = density;
-  fd.friction = friction;
-  return body->CreateFixture(&fd);
+// Box and strip fixtures in room px (support/fixture_shapes.h).
+inline b2Fixture* add_box(b2Body* body, float x0, float y0, float x1, float y1, float density = 0,
+                          float friction = 0.5f) {
+  return support::add_box_fixture(body, x0, y0, x1, y1, density, friction);
 }
-
-// A 4 px strip on the upper side of the segment a -> b (room px), as the drawn line is built.
-inline b2Fixture* add_strip(b2Body* body, b2Vec2 a, b2Vec2 b, float density = 0,
-                            float friction = 0.5f) {
-  const b2Vec2 d = b - a;
-  b2Vec2 n(d.y, -d.x);
-  n.Normalize();
-  if (n.y > 0) n = -n;
-  b2Vec2 pts[4] = {a, b, b + 4.f * n, a + 4.f * n};
-  for (auto& p : pts) p = body->GetLocalPoint(m(p.x, p.y));
-  b2PolygonShape s;
-  s.Set(pts, 4);
-  b2FixtureDef fd;
-  fd.shape = &s;
-  fd.density = density;
-  fd.friction = friction;
-  return body->CreateFixture(&fd);
+inline b2Fixture* add_strip(b2Body* body, b2Vec2 a, b2Vec2 b, float density = 0, float friction = 0.5f) {
+  return support::add_strip_fixture(body, a, b, density, friction);
 }
 
 // An open box: floor at y = bottom, walls at x = left and x = right, 4 px thick, outside the
