@@ -7,11 +7,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <string>
 
 #include "support/liquid_frame.h"
 #include "platform/render/sprite_bank.h"
+#include "median_summary.h"
 
 namespace {
 
@@ -88,39 +88,16 @@ BENCHMARK(BM_LiquidFrame_General)->Arg(1000)->Arg(3000)->Arg(6000)->Unit(benchma
 BENCHMARK(BM_Pass)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 
 // Collects the median real time per benchmark to print the fast/general ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-        medians_[run.run_name.function_name + "/" + run.run_name.args] = run.GetAdjustedRealTime();
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
+void print_ratios(const dp::bench::Medians& m) {
+  std::printf("\nLiquid frame, median (ms):\n");
+  for (const char* n : {"1000", "3000", "6000"}) {
+    const double* f = m.find(std::string("BM_LiquidFrame_Fast/") + n);
+    const double* g = m.find(std::string("BM_LiquidFrame_General/") + n);
+    if (!f || !g) continue;
+    std::printf("  %5s blobs: fast %7.3f  general %8.3f  general/fast %5.1fx\n", n, *f, *g, *g / *f);
   }
-  void print_ratios() const {
-    std::printf("\nLiquid frame, median (ms):\n");
-    for (const char* n : {"1000", "3000", "6000"}) {
-      const auto f = medians_.find(std::string("BM_LiquidFrame_Fast/") + n);
-      const auto g = medians_.find(std::string("BM_LiquidFrame_General/") + n);
-      if (f == medians_.end() || g == medians_.end()) continue;
-      std::printf("  %5s blobs: fast %7.3f  general %8.3f  general/fast %5.1fx\n", n, f->second, g->second,
-                  g->second / f->second);
-    }
-  }
-
- private:
-  std::map<std::string, double> medians_;
-};
+}
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.print_ratios();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return dp::bench::run_with_summary(argc, argv, print_ratios); }

@@ -9,11 +9,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <string>
 
 #include "platform/render/renderer.h"
 #include "platform/render/sprite_bank.h"
+#include "median_summary.h"
 
 namespace {
 
@@ -67,39 +67,18 @@ void BM_Sprites_Reference(benchmark::State& s) { run(s, false); }
 BENCHMARK(BM_Sprites_Fast)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Sprites_Reference)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-        medians_[run.run_name.function_name + "/" + run.run_name.args] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
+void print_ratios(const dp::bench::Medians& m) {
+  const char* names[] = {"quarter turn, narrowed", "narrowed", "stretched zone", "at 33 degrees",
+                         "at 90.02 degrees"};
+  std::printf("\n40 sprites, median (us):\n");
+  for (int i = 0; i < 5; ++i) {
+    const double* f = m.find("BM_Sprites_Fast/" + std::to_string(i));
+    const double* g = m.find("BM_Sprites_Reference/" + std::to_string(i));
+    if (!f || !g) continue;
+    std::printf("  %-24s fast %8.1f  reference %8.1f  reference/fast %5.1fx\n", names[i], *f, *g, *g / *f);
   }
-  void print_ratios() const {
-    const char* names[] = {"quarter turn, narrowed", "narrowed", "stretched zone", "at 33 degrees",
-                           "at 90.02 degrees"};
-    std::printf("\n40 sprites, median (us):\n");
-    for (int i = 0; i < 5; ++i) {
-      const auto f = medians_.find("BM_Sprites_Fast/" + std::to_string(i));
-      const auto g = medians_.find("BM_Sprites_Reference/" + std::to_string(i));
-      if (f == medians_.end() || g == medians_.end()) continue;
-      std::printf("  %-24s fast %8.1f  reference %8.1f  reference/fast %5.1fx\n", names[i], f->second, g->second,
-                  g->second / f->second);
-    }
-  }
-
- private:
-  std::map<std::string, double> medians_;
-};
+}
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.print_ratios();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return dp::bench::run_with_summary(argc, argv, print_ratios); }

@@ -8,11 +8,11 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <map>
 #include <string>
 
 #include "shell/game_kinds.h"
 #include "support/game/headless.h"
+#include "median_summary.h"
 
 namespace {
 
@@ -57,37 +57,16 @@ BENCHMARK(BM_Start_Cold)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportA
 BENCHMARK(BM_Start_Warm)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Start_Uncached)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-        medians_[run.run_name.function_name] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void print_ratios() const {
-    const auto cold = medians_.find("BM_Start_Cold");
-    const auto warm = medians_.find("BM_Start_Warm");
-    const auto none = medians_.find("BM_Start_Uncached");
-    if (cold == medians_.end() || warm == medians_.end() || none == medians_.end()) return;
-    std::printf("\nstart to first frame, median (ms): cold %.1f  warm %.1f  uncached %.1f\n", cold->second,
-                warm->second, none->second);
-    std::printf("  warm/cold %.2f  warm/uncached %.2f  cold/uncached %.2f (the cost of writing the cache)\n",
-                warm->second / cold->second, warm->second / none->second, cold->second / none->second);
-  }
-
- private:
-  std::map<std::string, double> medians_;
-};
+void print_ratios(const dp::bench::Medians& m) {
+  const double* cold = m.find("BM_Start_Cold");
+  const double* warm = m.find("BM_Start_Warm");
+  const double* none = m.find("BM_Start_Uncached");
+  if (!cold || !warm || !none) return;
+  std::printf("\nstart to first frame, median (ms): cold %.1f  warm %.1f  uncached %.1f\n", *cold, *warm, *none);
+  std::printf("  warm/cold %.2f  warm/uncached %.2f  cold/uncached %.2f (the cost of writing the cache)\n",
+              *warm / *cold, *warm / *none, *cold / *none);
+}
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.print_ratios();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return dp::bench::run_with_summary(argc, argv, print_ratios); }
