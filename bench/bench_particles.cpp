@@ -51,6 +51,17 @@ void add_strip_basin(b2World& world, float left, float right, float top, float b
   }
 }
 
+// One drop of the same water as a Box2D circle body: the particle radius and density.
+void add_circle_drop(b2Body* body) {
+  b2CircleShape c;
+  c.m_radius = px_to_m(8);
+  b2FixtureDef fd;
+  fd.shape = &c;
+  fd.density = 2;
+  fd.friction = 0.1f;
+  body->CreateFixture(&fd);
+}
+
 struct Basin {
   b2World world{b2Vec2(0, dp::kGravity)};
   dpp::ParticleSystem ps{world};
@@ -134,12 +145,6 @@ void VersusBox2DCircles(benchmark::State& state) {
   b2World circles(b2Vec2(0, dp::kGravity));
   circles.SetAllowSleeping(false);  // water in play keeps moving; compare working steps
   add_strip_basin(circles, basin.left, basin.right, 0, basin.bottom);
-  b2CircleShape c;
-  c.m_radius = px_to_m(8);
-  b2FixtureDef fd;
-  fd.shape = &c;
-  fd.density = 2;
-  fd.friction = 0.1f;
   const float gap = 16.2f;
   int made = 0;
   for (int row = 0; made < n; ++row) {
@@ -149,7 +154,7 @@ void VersusBox2DCircles(benchmark::State& state) {
       b2BodyDef bd;
       bd.type = b2_dynamicBody;
       bd.position = m(x, y);
-      circles.CreateBody(&bd)->CreateFixture(&fd);
+      add_circle_drop(circles.CreateBody(&bd));
     }
   }
   for (int i = 0; i < 120; ++i) circles.Step(kDt, dp::kVelocityIterations, dp::kPositionIterations);
@@ -231,19 +236,13 @@ void ReleasedColumn(benchmark::State& state) {
     {
       Release r(n);
       r.world.SetAllowSleeping(false);
-      b2CircleShape c;
-      c.m_radius = px_to_m(8);
-      b2FixtureDef fd;
-      fd.shape = &c;
-      fd.density = 2;
-      fd.friction = 0.1f;
       const int per_row = static_cast<int>(r.side / 16.2f);
       for (int k = 0; k < n; ++k) {
         b2BodyDef bd;
         bd.type = b2_dynamicBody;
         bd.position = m(r.left + 8.1f + 16.2f * static_cast<float>(k % per_row),
                         r.bottom - 8.1f - 16.2f * static_cast<float>(k / per_row));
-        r.world.CreateBody(&bd)->CreateFixture(&fd);
+        add_circle_drop(r.world.CreateBody(&bd));
       }
       r.open();
       const auto t0 = std::chrono::steady_clock::now();
