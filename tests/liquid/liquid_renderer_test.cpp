@@ -208,6 +208,15 @@ TEST(LiquidRenderConfigs, ViewsCanvasesAndSources) {
 namespace dp {
 namespace {
 
+// A backdrop with a different colour at every pixel, so a pass that misplaces or skips a pixel
+// over it shows.
+Surface gradient_backdrop() {
+  Surface s(1280, 768);
+  for (int y = 0; y < 768; ++y)
+    for (int x = 0; x < 1280; ++x) s.set(x, y, {static_cast<uint8_t>(x), static_cast<uint8_t>(y), 90, 255});
+  return s;
+}
+
 // The passes are limited to where the water is; when it moves, what it left behind must be
 // gone, and the picture must be the one a fresh renderer makes of the new place.
 TEST_F(LiquidRenderTest, WaterThatMovesLeavesNothingBehind) {
@@ -273,12 +282,7 @@ TEST_F(LiquidRenderTest, ScatteredWaterLooksAsIfTheWholeCanvasWerePassed) {
   banded.create_canvases(renderer_);
   Renderer whole(1280, 768);
   const CanvasId water = whole.create_canvas(1280, 768), high = whole.create_canvas(1280, 768);
-  const Surface backdrop = [] {
-    Surface s(1280, 768);
-    for (int y = 0; y < 768; ++y)
-      for (int x = 0; x < 1280; ++x) s.set(x, y, {static_cast<uint8_t>(x), static_cast<uint8_t>(y), 90, 255});
-    return s;
-  }();
+  const Surface backdrop = gradient_backdrop();
   const Sprite& blob = *sprites().find("spr_blob");
   for (size_t i = 0; i < frames.size(); ++i) {
     SCOPED_TRACE(i);
@@ -354,12 +358,7 @@ TEST_F(LiquidRenderTest, FoamAndCalmWaterLookAsIfEachWerePassedWhole) {
   Renderer whole(1280, 768);
   const CanvasId water[2] = {whole.create_canvas(1280, 768), whole.create_canvas(1280, 768)};
   const CanvasId high[2] = {whole.create_canvas(1280, 768), whole.create_canvas(1280, 768)};
-  const Surface backdrop = [] {
-    Surface s(1280, 768);
-    for (int y = 0; y < 768; ++y)
-      for (int x = 0; x < 1280; ++x) s.set(x, y, {static_cast<uint8_t>(x), static_cast<uint8_t>(y), 90, 255});
-    return s;
-  }();
+  const Surface backdrop = gradient_backdrop();
   const Sprite& blob = *sprites().find("spr_blob");
   for (size_t i = 0; i < frames.size(); ++i) {
     SCOPED_TRACE(i);
