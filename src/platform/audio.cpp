@@ -39,10 +39,10 @@ bool has_extension(const std::filesystem::path& p, const char* ext) { return p.e
 // decodes it only with a device open).
 bool sound_file_decodes(const std::filesystem::path& p) {
   if (has_extension(p, ".wav")) {
-    SDL_AudioSpec spec;
+    SDL_AudioSpec format;
     Uint8* buf = nullptr;
     Uint32 len = 0;
-    if (!SDL_LoadWAV(p.string().c_str(), &spec, &buf, &len)) return false;
+    if (!SDL_LoadWAV(p.string().c_str(), &format, &buf, &len)) return false;
     SDL_FreeWAV(buf);
     return len > 0;
   }
