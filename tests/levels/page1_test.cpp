@@ -38,8 +38,10 @@ const LevelCase kPageOne[] = {
      ramp({455, 465}, {655, 415}), {}},
     {"room_Drizzlepot_12", "the waterfall turned back under the basin",
      ramp({800, 330}, {575, 515}), {}},
-    {"room_Drizzlepot_13", "a trickle led to the button breaks the basin's gold side",
-     ramp({190, 460}, {615, 515}), ramp({95, 458}, {610, 505})},
+    // The burst from the basin's foot runs along the sill into the stone wall; only a line
+    // curled up at the wall throws it over. A flat line across the gap leaves it at the wall.
+    {"room_Drizzlepot_13", "a kicker drawn on the sill throws the burst over the wall",
+     ramp({800, 390}, {1106, 580}), ramp({800, 404}, {895, 404}), true},
     {"room_Drizzlepot_14",
      "water led up the lid to its button: the lid breaks, the line drops in",
      ramp({235, 340}, {490, 490}), {}},
