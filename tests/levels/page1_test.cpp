@@ -47,8 +47,9 @@ const LevelCase kPageOne[] = {
      ramp({235, 340}, {490, 490}), {}},
     {"room_Drizzlepot_15", "the line on the pivot tips into the box once the button rings",
      ramp({680, 335}, {365, 515}), ramp({135, 345}, {560, 400}), true},
-    {"room_Drizzlepot_16", "a ramp takes the drain's trickle to the button of the gold dam",
-     ramp({140, 275}, {905, 525}), ramp({65, 382}, {905, 525})},
+    // Water led onto the roof short of its gap runs back off the roof's slope.
+    {"room_Drizzlepot_16", "a roof over the box, one gap at its ridge: the line must reach the gap",
+     ramp({632, 360}, {900, 600}), ramp({560, 378}, {720, 478}), true},
     {"room_Drizzlepot_17", "the flood knocks the pole over into a bridge",
      ramp({625, 285}, {905, 525}), {}, true},
     {"room_Drizzlepot_18", "a line over the hole lets the trough fill up to the button",
