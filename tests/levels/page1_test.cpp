@@ -43,7 +43,8 @@ const LevelCase kPageOne[] = {
     {"room_Drizzlepot_13", "a kicker drawn on the sill throws the burst over the wall",
      ramp({800, 390}, {1106, 580}), ramp({800, 404}, {895, 404}), true},
     // The pot holds a few dozen drops: the naive ramp leads them into the box, far too few.
-    {"room_Drizzlepot_14", "the pot's trickle rings the button that opens the big basin's gold side",
+    {"room_Drizzlepot_14",
+     "the pot's trickle rings the button that opens the big basin's gold side",
      ramp({160, 464}, {1092, 500}), {}},
     {"room_Drizzlepot_15", "the line on the pivot tips into the box once the button rings",
      ramp({680, 335}, {365, 515}), ramp({135, 345}, {560, 400}), true},
