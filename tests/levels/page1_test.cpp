@@ -41,7 +41,7 @@ const LevelCase kPageOne[] = {
     // The burst from the basin's foot runs along the sill into the stone wall; only a line
     // curled up at the wall throws it over. A flat line across the gap leaves it at the wall.
     {"room_Drizzlepot_13", "a kicker drawn on the sill throws the burst over the wall",
-     ramp({800, 390}, {1106, 580}), ramp({800, 404}, {895, 404}), true},
+     ramp({780, 390}, {1102, 580}), ramp({780, 404}, {874, 404}), true},
     // The pot holds a few dozen drops: the naive ramp leads them into the box, far too few.
     {"room_Drizzlepot_14",
      "the pot's trickle rings the button that opens the big basin's gold side",
