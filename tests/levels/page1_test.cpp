@@ -42,7 +42,7 @@ const LevelCase kPageOne[] = {
     // curled up at the wall throws it over. A flat line across the gap leaves it at the wall.
     {"room_Drizzlepot_13", "a kicker drawn on the sill throws the burst over the wall",
      ramp({780, 390}, {1102, 580}), ramp({780, 404}, {874, 404}), true},
-    // The pot holds a few dozen drops: the naive ramp leads them into the box, far too few.
+    // The pot holds under twenty drops, far too few for the box: its button must open the basin.
     {"room_Drizzlepot_14",
      "the pot's trickle rings the button that opens the big basin's gold side",
      ramp({160, 464}, {1092, 500}), {}},
