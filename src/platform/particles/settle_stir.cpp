@@ -24,11 +24,13 @@ int root_of(std::vector<int32_t>& body, int i) {
   }
   return i;
 }
-}  // namespace
 
+// Water the stir moves: no group, no flag beyond colour mixing (not a wall, powder, viscous
+// or elastic matter, nor part of a body).
 bool stirred(const ParticleStore& s, int i) {
   return s.group[i] < 0 && (s.flags[i] & ~static_cast<uint32_t>(kColorMixing)) == 0;
 }
+}  // namespace
 
 int SettleStir::find_uneven_bodies(const ParticleStore& s, const FluidPairs& pairs,
                                    const BoundarySamples& walls, float link, float column,

@@ -64,7 +64,4 @@ struct SettleStir {
   std::vector<float> open_tops_;
 };
 
-// Particles the stir moves: water with no group and no flag beyond colour mixing.
-bool stirred(const ParticleStore& s, int i);
-
 }  // namespace dp::particles
