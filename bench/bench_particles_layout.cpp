@@ -7,7 +7,7 @@
 // with the cell to its right, and the three cells of the row below), which the iterations read
 // straight, sixteen candidates at a time, with a bit mask of the ones that were neighbours at
 // the step's start (the same pairs as the lists). Nothing is gathered; the price is the
-// candidates that are not neighbours (about two of three), which are worked out all the same.
+// candidates that are not neighbours (most of them), which are worked out all the same.
 //
 //  - DensityLayouts/N: the water of ReleasedColumn/N half a second after the gate opened.
 //    The counters are the microseconds of four iterations of plain water (no walls, which both
