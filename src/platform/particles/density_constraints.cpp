@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "platform/particles/pair_kernels.h"
 
@@ -9,7 +14,39 @@ namespace dp::particles {
 
 namespace {
 
-// Moves every particle by (dx, dy), each by at most max_move (its share is kept in scale);
+// The x and y of one particle (or of one pair's d) side by side, as one value: its two lanes
+// take the same operations as the two numbers would one by one.
+#ifdef __SSE2__
+using Two = __m128;
+inline Two load2(const float* p) {
+  double d;
+  std::memcpy(&d, p, sizeof d);
+  return _mm_castpd_ps(_mm_set_sd(d));
+}
+inline void store2(float* p, Two v) {
+  const double d = _mm_cvtsd_f64(_mm_castps_pd(v));
+  std::memcpy(p, &d, sizeof d);
+}
+inline Two add2(Two a, Two b) { return _mm_add_ps(a, b); }
+inline Two sub2(Two a, Two b) { return _mm_sub_ps(a, b); }
+inline Two scale2(float k, Two v) { return _mm_mul_ps(_mm_set1_ps(k), v); }
+inline Two zero2() { return _mm_setzero_ps(); }
+#else
+struct Two {
+  float x, y;
+};
+inline Two load2(const float* p) { return {p[0], p[1]}; }
+inline void store2(float* p, Two v) {
+  p[0] = v.x;
+  p[1] = v.y;
+}
+inline Two add2(Two a, Two b) { return {a.x + b.x, a.y + b.y}; }
+inline Two sub2(Two a, Two b) { return {a.x - b.x, a.y - b.y}; }
+inline Two scale2(float k, Two v) { return {k * v.x, k * v.y}; }
+inline Two zero2() { return {0.f, 0.f}; }
+#endif
+
+// Moves every particle by its (dx, dy), each by at most max_move (its share is kept in scale);
 // wall particles stay.
 void apply_moves(ParticleStore& s, const FluidParams& fp, DensityScratch& sc) {
   const int n = s.size();
@@ -17,16 +54,16 @@ void apply_moves(ParticleStore& s, const FluidParams& fp, DensityScratch& sc) {
   const uint32_t* __restrict flags = s.flags.data();
   float* __restrict x = s.x.data();
   float* __restrict y = s.y.data();
-  const float* __restrict ddx = sc.dx.data();
-  const float* __restrict ddy = sc.dy.data();
+  const float* __restrict dd = sc.dd.data();
   float* __restrict scale = sc.scale.data();
   for (int i = 0; i < n; ++i) {
-    const float d2 = ddx[i] * ddx[i] + ddy[i] * ddy[i];
+    const float ddx = dd[2 * i], ddy = dd[2 * i + 1];
+    const float d2 = ddx * ddx + ddy * ddy;
     float f = d2 > max_move2 ? fp.max_move / std::sqrt(d2) : 1.f;
     if (flags[i] & kWall) f = 0.f;
     scale[i] = f;
-    x[i] += f * ddx[i];
-    y[i] += f * ddy[i];
+    x[i] += f * ddx;
+    y[i] += f * ddy;
   }
 }
 
@@ -63,12 +100,17 @@ void solve_density(ParticleStore& s, FluidPairs& fluid, WallPairs& walls, Bounda
   const int n = s.size();
   const size_t un = static_cast<size_t>(n);
   sc.rho.assign(un, fp.self_weight);
-  sc.dx.assign(un, 0.f);
-  sc.dy.assign(un, 0.f);
+  sc.dd.assign(2 * un, 0.f);
   sc.scale.resize(un);
+  sc.xy.resize(2 * un);
   float* __restrict rho = sc.rho.data();
   const float* __restrict x = s.x.data();
   const float* __restrict y = s.y.data();
+  float* __restrict xy = sc.xy.data();
+  for (int i = 0; i < n; ++i) {
+    xy[2 * i] = x[i];
+    xy[2 * i + 1] = y[i];
+  }
   sc.lambda.resize(un);
 
   const uint32_t* __restrict flags = s.flags.data();
@@ -79,18 +121,15 @@ void solve_density(ParticleStore& s, FluidPairs& fluid, WallPairs& walls, Bounda
   //    order: a's over its run in a register, each b's in memory (a run's b are all different).
   {
     const int32_t* __restrict pb = fluid.b.data();
-    float* __restrict pgx = fluid.gx.data();
-    float* __restrict pgy = fluid.gy.data();
+    float* __restrict pgxy = fluid.gxy.data();
     for (int run = 0; run < fluid.runs; ++run) {
       const int a = fluid.run_a[static_cast<size_t>(run)];
-      const float ax = x[a], ay = y[a];
+      const Two pa = load2(xy + 2 * a);
       const int end = fluid.run_end[static_cast<size_t>(run)];
-      for (int p = fluid.run_begin(run); p < end; ++p) {
-        pgx[p] = x[pb[p]] - ax;
-        pgy[p] = y[pb[p]] - ay;
-      }
+      for (int p = fluid.run_begin(run); p < end; ++p)
+        store2(pgxy + 2 * p, sub2(load2(xy + 2 * pb[p]), pa));
     }
-    pair_weights(fluid.kind.data(), kPairNoDensity, fluid.count, k, fluid.w.data(), pgx, pgy);
+    pair_weights(fluid.kind.data(), kPairNoDensity, fluid.count, k, fluid.w.data(), pgxy);
     const float* __restrict pw = fluid.w.data();
     for (int run = 0; run < fluid.runs; ++run) {
       const int a = fluid.run_a[static_cast<size_t>(run)];
@@ -142,29 +181,36 @@ void solve_density(ParticleStore& s, FluidPairs& fluid, WallPairs& walls, Bounda
     const int32_t* __restrict pb = fluid.b.data();
     const uint8_t* __restrict kind = fluid.kind.data();
     const float* __restrict pw = fluid.w.data();
-    const float* __restrict pgx = fluid.gx.data();
-    const float* __restrict pgy = fluid.gy.data();
-    float* __restrict ddx = sc.dx.data();
-    float* __restrict ddy = sc.dy.data();
+    const float* __restrict pgxy = fluid.gxy.data();
+    float* __restrict dd = sc.dd.data();
     for (int run = 0; run < fluid.runs; ++run) {
       const int a = fluid.run_a[static_cast<size_t>(run)];
       const float lambda_a = lambda[a];
-      float dxa = 0, dya = 0;
+      Two da = zero2();
       const int end = fluid.run_end[static_cast<size_t>(run)];
+      if (scorr_k == 0.f && !(fluid.run_kinds[static_cast<size_t>(run)] & kPairSeparate)) {
+        // Plain water has no artificial pressure: its term is an exact zero, so
+        // e = A (lambda_a + lambda_b) grad_a W gives the same bits in fewer operations.
+        for (int p = fluid.run_begin(run); p < end; ++p) {
+          const int b = pb[p];
+          const Two e = scale2(area * (lambda_a + lambda[b]), load2(pgxy + 2 * p));
+          da = add2(da, e);
+          store2(dd + 2 * b, sub2(load2(dd + 2 * b), e));
+        }
+        store2(dd + 2 * a, add2(load2(dd + 2 * a), da));
+        continue;
+      }
       for (int p = fluid.run_begin(run); p < end; ++p) {
         const int b = pb[p];
         // e = A (lambda_a + lambda_b - s (W / W(dq))^4) grad_a W.
         const float u = pw[p] * inv_wq, u2 = u * u;
         const float ks = (kind[p] & kPairSeparate) ? separate_k : scorr_k;
         const float coef = area * ((lambda_a + lambda[b]) - ks * u2 * u2);
-        const float ex = coef * pgx[p], ey = coef * pgy[p];
-        dxa += ex;
-        dya += ey;
-        ddx[b] -= ex;
-        ddy[b] -= ey;
+        const Two e = scale2(coef, load2(pgxy + 2 * p));
+        da = add2(da, e);
+        store2(dd + 2 * b, sub2(load2(dd + 2 * b), e));
       }
-      ddx[a] += dxa;
-      ddy[a] += dya;
+      store2(dd + 2 * a, add2(load2(dd + 2 * a), da));
     }
   }
   {
@@ -174,15 +220,14 @@ void solve_density(ParticleStore& s, FluidPairs& fluid, WallPairs& walls, Bounda
     const float* __restrict pgy = walls.gy.data();
     float* __restrict ppx = walls.px.data();
     float* __restrict ppy = walls.py.data();
-    float* __restrict ddx = sc.dx.data();
-    float* __restrict ddy = sc.dy.data();
+    float* __restrict dd = sc.dd.data();
     for (int p = 0; p < m; ++p) {
       const int a = pa[p];
       const float coef = A * lambda[a];
       ppx[p] = coef * pgx[p];
       ppy[p] = coef * pgy[p];
-      ddx[a] += ppx[p];
-      ddy[a] += ppy[p];
+      dd[2 * a] += ppx[p];
+      dd[2 * a + 1] += ppy[p];
     }
   }
   apply_moves(s, fp, sc);

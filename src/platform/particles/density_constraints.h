@@ -28,8 +28,10 @@
 namespace dp::particles {
 
 struct DensityScratch {
-  std::vector<float> rho, lambda;  // per particle
-  std::vector<float> dx, dy, scale;
+  std::vector<float> rho, lambda, scale;  // per particle
+  // Positions and moves of each particle, x and y side by side: the pair loops read and write
+  // both with one access.
+  std::vector<float> xy, dd;
 };
 
 // Wall samples' weights psi from their pairs among themselves (pairs of sample indices); w is

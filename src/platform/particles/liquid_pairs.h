@@ -31,13 +31,15 @@ inline void grow(std::vector<T>& v, int n) {
 struct FluidPairs {
   std::vector<int32_t> a, b;
   std::vector<uint8_t> kind;
-  std::vector<float> w, gx, gy;  // W and grad_a W of the last iteration (0 beyond the support)
+  std::vector<float> w;    // W of the last iteration (0 beyond the support)
+  std::vector<float> gxy;  // and grad_a W, x and y of each pair side by side
   std::vector<int32_t> run_a, run_end;
+  std::vector<uint8_t> run_kinds;  // the kinds of a run's pairs, or-ed together
   int count = 0, runs = 0;
   void clear() { count = runs = 0; }
   void ensure(int n) {
-    grow(a, n); grow(b, n); grow(kind, n); grow(w, n); grow(gx, n); grow(gy, n);
-    grow(run_a, n); grow(run_end, n);
+    grow(a, n); grow(b, n); grow(kind, n); grow(w, n); grow(gxy, 2 * n);
+    grow(run_a, n); grow(run_end, n); grow(run_kinds, n);
   }
   void add(int32_t pa, int32_t pb, uint8_t k) {
     if (count >= static_cast<int>(a.size())) ensure(count + 1);
@@ -46,8 +48,12 @@ struct FluidPairs {
   void add_unchecked(int32_t pa, int32_t pb, uint8_t k) {
     a[count] = pa; b[count] = pb; kind[count] = k;
     ++count;
-    if (runs == 0 || run_a[runs - 1] != pa) run_a[runs++] = pa;
+    if (runs == 0 || run_a[runs - 1] != pa) {
+      run_a[runs] = pa;
+      run_kinds[runs++] = 0;
+    }
     run_end[runs - 1] = count;
+    run_kinds[runs - 1] |= k;
   }
   // The pairs (pa, pb[0..n)) at once, each of kind `mark` where the two particles' flags share
   // a bit of `mask`, else of kind 0.
@@ -59,14 +65,20 @@ struct FluidPairs {
     int32_t* __restrict ob = b.data() + count;
     uint8_t* __restrict ok = kind.data() + count;
     const uint32_t fa = flags[pa] & mask;
+    uint8_t kinds = 0;
     for (int c = 0; c < n; ++c) {
       oa[c] = pa;
       ob[c] = pb[c];
       ok[c] = (fa & flags[pb[c]]) ? mark : 0;
+      kinds |= ok[c];
     }
     count += n;
-    if (runs == 0 || run_a[runs - 1] != pa) run_a[runs++] = pa;
+    if (runs == 0 || run_a[runs - 1] != pa) {
+      run_a[runs] = pa;
+      run_kinds[runs++] = 0;
+    }
     run_end[runs - 1] = count;
+    run_kinds[runs - 1] |= kinds;
   }
   int run_begin(int k) const { return k == 0 ? 0 : run_end[k - 1]; }
 };

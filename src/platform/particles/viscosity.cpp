@@ -21,8 +21,7 @@ void apply_viscosity(ParticleStore& s, const FluidPairs& fluid, const WallPairs&
     const int32_t* __restrict pb = fluid.b.data();
     const uint8_t* __restrict kind = fluid.kind.data();
     const float* __restrict pw = fluid.w.data();
-    const float* __restrict pgx = fluid.gx.data();
-    const float* __restrict pgy = fluid.gy.data();
+    const float* __restrict pgxy = fluid.gxy.data();
     for (int p = 0; p < m; ++p) {
       const float w = pw[p];
       if (w <= 0.f) continue;
@@ -32,7 +31,7 @@ void apply_viscosity(ParticleStore& s, const FluidPairs& fluid, const WallPairs&
       float ex = c * A * w * rvx, ey = c * A * w * rvy;
       if (kind[p] & kPairGranular) {
         // Only the sliding part, across the pair's axis (the gradient's direction).
-        const float gx = pgx[p], gy = pgy[p];
+        const float gx = pgxy[2 * p], gy = pgxy[2 * p + 1];
         const float g2 = gx * gx + gy * gy;
         if (g2 > 0.f) {
           const float un = (rvx * gx + rvy * gy) / g2;
