@@ -272,7 +272,6 @@ void DensityLayouts(benchmark::State& state) {
   dpp::NeighbourGrid grid;
   dpp::FluidPairs pairs;
   dpp::WallPairs walls;
-  dpp::BoundarySamples samples;
   dpp::DensityScratch scratch;
   CellWater half, full;
   double t_lists = 0, t_half = 0, t_full = 0, diff = 0;
@@ -289,7 +288,7 @@ void DensityLayouts(benchmark::State& state) {
       pairs.add_run(grid.run_point(r), grid.neighbours() + grid.run_begin(r),
                     grid.run_end(r) - grid.run_begin(r), store.flags.data(), 0, 0);
     auto t0 = std::chrono::steady_clock::now();
-    for (int it = 0; it < 4; ++it) dpp::solve_density(store, pairs, walls, samples, fp, scratch);
+    for (int it = 0; it < 4; ++it) dpp::solve_density(store, pairs, walls, fp, scratch);
     t_lists += seconds_since(t0);
 
     half.build(water, h, false);

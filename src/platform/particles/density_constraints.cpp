@@ -95,8 +95,8 @@ void weigh_samples(BoundarySamples& bs, const std::vector<int32_t>& sa,
   for (int i = 0; i < n; ++i) psi[i] = g / psi[i];
 }
 
-void solve_density(ParticleStore& s, FluidPairs& fluid, WallPairs& walls, BoundarySamples& bs,
-                   const FluidParams& fp, DensityScratch& sc) {
+void solve_density(ParticleStore& s, FluidPairs& fluid, WallPairs& walls, const FluidParams& fp,
+                   DensityScratch& sc) {
   const int n = s.size();
   const size_t un = static_cast<size_t>(n);
   sc.rho.assign(un, fp.self_weight);
@@ -145,20 +145,15 @@ void solve_density(ParticleStore& s, FluidPairs& fluid, WallPairs& walls, Bounda
   {
     const int m = walls.count;
     const int32_t* __restrict pa = walls.a.data();
-    const int32_t* __restrict ps = walls.s.data();
     float* __restrict pw = walls.w.data();
-    float* __restrict pgx = walls.gx.data();
-    float* __restrict pgy = walls.gy.data();
-    const float* __restrict bx = bs.x.data();
-    const float* __restrict by = bs.y.data();
-    const float* __restrict psi = bs.psi.data();
+    float* __restrict pgxy = walls.gxy.data();
+    const float* __restrict sxy = walls.sxy.data();
+    const float* __restrict spsi = walls.spsi.data();
     for (int p = 0; p < m; ++p) {
-      const int a = pa[p], b = ps[p];
-      pw[p] = psi[b];
-      pgx[p] = bx[b] - x[a];
-      pgy[p] = by[b] - y[a];
+      pw[p] = spsi[p];
+      store2(pgxy + 2 * p, sub2(load2(sxy + 2 * p), load2(xy + 2 * pa[p])));
     }
-    wall_weights(m, k, pw, pgx, pgy);
+    wall_weights(m, k, pw, pgxy);
     for (int p = 0; p < m; ++p) rho[pa[p]] += pw[p];
   }
 
@@ -216,27 +211,25 @@ void solve_density(ParticleStore& s, FluidPairs& fluid, WallPairs& walls, Bounda
   {
     const int m = walls.count;
     const int32_t* __restrict pa = walls.a.data();
-    const float* __restrict pgx = walls.gx.data();
-    const float* __restrict pgy = walls.gy.data();
-    float* __restrict ppx = walls.px.data();
-    float* __restrict ppy = walls.py.data();
+    const float* __restrict pgxy = walls.gxy.data();
+    float* __restrict ppxy = walls.pxy.data();
     float* __restrict dd = sc.dd.data();
     for (int p = 0; p < m; ++p) {
       const int a = pa[p];
-      const float coef = A * lambda[a];
-      ppx[p] = coef * pgx[p];
-      ppy[p] = coef * pgy[p];
-      dd[2 * a] += ppx[p];
-      dd[2 * a + 1] += ppy[p];
+      const Two e = scale2(A * lambda[a], load2(pgxy + 2 * p));
+      store2(ppxy + 2 * p, e);
+      store2(dd + 2 * a, add2(load2(dd + 2 * a), e));
     }
   }
   apply_moves(s, fp, sc);
   // What each sample pushed, as far as the particle really moved.
-  const float* __restrict scale = sc.scale.data();
-  for (int p = 0; p < walls.count; ++p) {
-    const int a = walls.a[static_cast<size_t>(p)];
-    walls.tx[static_cast<size_t>(p)] += scale[a] * walls.px[static_cast<size_t>(p)];
-    walls.ty[static_cast<size_t>(p)] += scale[a] * walls.py[static_cast<size_t>(p)];
+  {
+    const float* __restrict scale = sc.scale.data();
+    const int32_t* __restrict pa = walls.a.data();
+    const float* __restrict ppxy = walls.pxy.data();
+    float* __restrict ptxy = walls.txy.data();
+    for (int p = 0; p < walls.count; ++p)
+      store2(ptxy + 2 * p, add2(load2(ptxy + 2 * p), scale2(scale[pa[p]], load2(ppxy + 2 * p))));
   }
 }
 
@@ -245,8 +238,8 @@ void hand_pushes_to_samples(const WallPairs& walls, const std::vector<float>& sh
   for (int p = 0; p < walls.count; ++p) {
     const auto a = static_cast<size_t>(walls.a[static_cast<size_t>(p)]);
     const auto b = static_cast<size_t>(walls.s[static_cast<size_t>(p)]);
-    bs.push_x[b] += share[a] * walls.tx[static_cast<size_t>(p)];
-    bs.push_y[b] += share[a] * walls.ty[static_cast<size_t>(p)];
+    bs.push_x[b] += share[a] * walls.txy[2 * static_cast<size_t>(p)];
+    bs.push_y[b] += share[a] * walls.txy[2 * static_cast<size_t>(p) + 1];
   }
 }
 

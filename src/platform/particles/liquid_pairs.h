@@ -83,22 +83,38 @@ struct FluidPairs {
   int run_begin(int k) const { return k == 0 ? 0 : run_end[k - 1]; }
 };
 
+// x and y of one quantity side by side for each pair (gxy[2p], gxy[2p + 1]).
 struct WallPairs {
-  std::vector<int32_t> a, s;     // particle, wall sample
-  std::vector<float> w, gx, gy;  // as FluidPairs, towards the sample
-  std::vector<float> px, py;     // the push the sample gave the particle in this iteration
-  std::vector<float> tx, ty;     // and in all the step's iterations so far, as far as it moved
+  std::vector<int32_t> a, s;  // particle, wall sample
+  std::vector<float> w, gxy;  // as FluidPairs, towards the sample
+  std::vector<float> pxy;     // the push the sample gave the particle in this iteration
+  std::vector<float> txy;     // and in all the step's iterations so far, as far as it moved
+  // The sample's place and weight psi, fetched once a step (take_samples).
+  std::vector<float> sxy, spsi;
   int count = 0;
   void clear() { count = 0; }
-  void add(int32_t pa, int32_t ps) {
-    if (static_cast<int>(a.size()) <= count) {
-      grow(a, count + 1); grow(s, count + 1); grow(w, count + 1); grow(gx, count + 1);
-      grow(gy, count + 1); grow(px, count + 1); grow(py, count + 1); grow(tx, count + 1);
-      grow(ty, count + 1);
+  void ensure(int n) {
+    if (static_cast<int>(a.size()) < n) {
+      grow(a, n); grow(s, n); grow(w, n); grow(spsi, n);
+      grow(gxy, 2 * n); grow(pxy, 2 * n); grow(txy, 2 * n); grow(sxy, 2 * n);
     }
-    a[count] = pa; s[count] = ps; w[count] = 0; gx[count] = gy[count] = 0;
-    tx[count] = ty[count] = 0;
+  }
+  void add(int32_t pa, int32_t ps) {
+    ensure(count + 1);
+    a[count] = pa; s[count] = ps; w[count] = 0;
+    gxy[2 * count] = gxy[2 * count + 1] = 0;
+    txy[2 * count] = txy[2 * count + 1] = 0;
     ++count;
+  }
+  // Each pair's sample place and weight, from the samples' (their weights known).
+  void take_samples(const std::vector<float>& x, const std::vector<float>& y,
+                    const std::vector<float>& psi) {
+    for (int p = 0; p < count; ++p) {
+      const auto b = static_cast<size_t>(s[static_cast<size_t>(p)]);
+      sxy[2 * static_cast<size_t>(p)] = x[b];
+      sxy[2 * static_cast<size_t>(p) + 1] = y[b];
+      spsi[static_cast<size_t>(p)] = psi[b];
+    }
   }
 };
 

@@ -409,6 +409,7 @@ void ParticleSystem::find_pairs() {
     }
   }
   weigh_samples(samples_, sample_a_, sample_b_, sample_pairs_, fluid_, sample_w_);
+  wall_pairs_.take_samples(samples_.x, samples_.y, samples_.psi);
 }
 
 // Particles in or next to an overlap this step: pressed past any water at rest when their
@@ -590,7 +591,7 @@ void ParticleSystem::run_step(float dt, bool held) {
   // 3. Springs and density constraints; elastic bodies pulled towards their shape.
   for (int it = 0; it < fluid_.iterations; ++it) {
     if (springs_.size() > 0) solve_springs(s, springs_);
-    solve_density(s, pairs_, wall_pairs_, samples_, fluid_, density_scratch_);
+    solve_density(s, pairs_, wall_pairs_, fluid_, density_scratch_);
   }
   for (GroupRecord& gr : groups_) {
     if (gr.alive && !gr.rigid() && (gr.flags & kElastic))
