@@ -29,7 +29,7 @@ inline void grow(std::vector<T>& v, int n) {
 // later neighbours at once): pairs [run_end[k - 1], run_end[k]) all have a = run_a[k]. The
 // hot loops keep a's sums in registers over a run and touch memory only for b.
 struct FluidPairs {
-  std::vector<int32_t> a, b;
+  std::vector<int32_t> b;  // the second particle of each pair (the first is its run's)
   std::vector<uint8_t> kind;
   std::vector<float> w;    // W of the last iteration (0 beyond the support)
   std::vector<float> gxy;  // and grad_a W, x and y of each pair side by side
@@ -38,15 +38,15 @@ struct FluidPairs {
   int count = 0, runs = 0;
   void clear() { count = runs = 0; }
   void ensure(int n) {
-    grow(a, n); grow(b, n); grow(kind, n); grow(w, n); grow(gxy, 2 * n);
+    grow(b, n); grow(kind, n); grow(w, n); grow(gxy, 2 * n);
     grow(run_a, n); grow(run_end, n); grow(run_kinds, n);
   }
   void add(int32_t pa, int32_t pb, uint8_t k) {
-    if (count >= static_cast<int>(a.size())) ensure(count + 1);
+    if (count >= static_cast<int>(b.size())) ensure(count + 1);
     add_unchecked(pa, pb, k);
   }
   void add_unchecked(int32_t pa, int32_t pb, uint8_t k) {
-    a[count] = pa; b[count] = pb; kind[count] = k;
+    b[count] = pb; kind[count] = k;
     ++count;
     if (runs == 0 || run_a[runs - 1] != pa) {
       run_a[runs] = pa;
@@ -60,14 +60,12 @@ struct FluidPairs {
   void add_run(int32_t pa, const int32_t* pb, int n, const uint32_t* flags, uint32_t mask,
                uint8_t mark) {
     if (n <= 0) return;
-    if (count + n > static_cast<int>(a.size())) ensure(count + n);
-    int32_t* __restrict oa = a.data() + count;
+    if (count + n > static_cast<int>(b.size())) ensure(count + n);
     int32_t* __restrict ob = b.data() + count;
     uint8_t* __restrict ok = kind.data() + count;
     const uint32_t fa = flags[pa] & mask;
     uint8_t kinds = 0;
     for (int c = 0; c < n; ++c) {
-      oa[c] = pa;
       ob[c] = pb[c];
       ok[c] = (fa & flags[pb[c]]) ? mark : 0;
       kinds |= ok[c];

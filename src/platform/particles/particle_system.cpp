@@ -431,10 +431,12 @@ void ParticleSystem::find_overlaps() {
   // Marks read from a copy, so that a neighbour marked here does not mark its own neighbours.
   pressed_over_.assign(overlapping_.begin(), overlapping_.end());
   const uint8_t* over = pressed_over_.data();
-  for (int p = 0; p < pairs_.count; ++p) {
-    const auto a = static_cast<size_t>(pairs_.a[static_cast<size_t>(p)]);
-    const auto b = static_cast<size_t>(pairs_.b[static_cast<size_t>(p)]);
-    if (over[a] | over[b]) overlapping_[a] = overlapping_[b] = 1;
+  for (int run = 0; run < pairs_.runs; ++run) {
+    const auto a = static_cast<size_t>(pairs_.run_a[static_cast<size_t>(run)]);
+    for (int p = pairs_.run_begin(run); p < pairs_.run_end[static_cast<size_t>(run)]; ++p) {
+      const auto b = static_cast<size_t>(pairs_.b[static_cast<size_t>(p)]);
+      if (over[a] | over[b]) overlapping_[a] = overlapping_[b] = 1;
+    }
   }
 }
 

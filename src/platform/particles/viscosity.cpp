@@ -106,12 +106,16 @@ void mix_colours(ParticleStore& s, const FluidPairs& fluid) {
     ca = static_cast<uint8_t>(ca + d);
     cb = static_cast<uint8_t>(cb - d);
   };
-  for (int p = 0; p < fluid.count; ++p) {
-    if (!(fluid.kind[static_cast<size_t>(p)] & kPairMixColour) || fluid.w[static_cast<size_t>(p)] <= 0.f) continue;
-    const int a = fluid.a[static_cast<size_t>(p)], b = fluid.b[static_cast<size_t>(p)];
-    mix(s.r[a], s.r[b]);
-    mix(s.g[a], s.g[b]);
-    mix(s.b[a], s.b[b]);
+  for (int run = 0; run < fluid.runs; ++run) {
+    if (!(fluid.run_kinds[static_cast<size_t>(run)] & kPairMixColour)) continue;
+    const int a = fluid.run_a[static_cast<size_t>(run)];
+    for (int p = fluid.run_begin(run); p < fluid.run_end[static_cast<size_t>(run)]; ++p) {
+      if (!(fluid.kind[static_cast<size_t>(p)] & kPairMixColour) || fluid.w[static_cast<size_t>(p)] <= 0.f) continue;
+      const int b = fluid.b[static_cast<size_t>(p)];
+      mix(s.r[a], s.r[b]);
+      mix(s.g[a], s.g[b]);
+      mix(s.b[a], s.b[b]);
+    }
   }
 }
 
