@@ -51,10 +51,12 @@ const LevelCase kPageOne[] = {
      ramp({640, 440}, {905, 525}), {}, true},
     {"room_Drizzlepot_18", "a line over the hole lets the trough fill up to the button",
      ramp({610, 450}, {280, 530}), ramp({562, 490}, {630, 490})},
+    // A ramp from the high window alone leaves the low one open, and the chimney empties
+    // through it.
     {"room_Drizzlepot_19",
      "a gate dropped into the slot shuts the low window: the water rises to the high one",
-     ramp({520, 560}, {905, 525}), {}, true},
-    // The ramp alone leaves the low window open, and the chimney empties through it.
+     ramp({520, 560}, {905, 525}), ramp({600, 380}, {880, 480}), true},
+    // The same chimney with both windows on the box's side: the ramp alone loses the same way.
     {"room_Drizzlepot_20",
      "one line, two jobs: its foot shuts the low window, its arm leads the high one to the box",
      ramp({600, 445}, {905, 525}), ramp({600, 400}, {884, 484}), true},
