@@ -47,15 +47,19 @@ const LevelCase kPageOne[] = {
      ramp({680, 335}, {365, 515}), ramp({135, 345}, {560, 400}), true},
     {"room_Drizzlepot_16", "a ramp takes the drain's trickle to the button of the gold dam",
      ramp({140, 275}, {905, 525}), ramp({65, 382}, {905, 525})},
-    {"room_Drizzlepot_17", "the flood knocks the pole over into a bridge",
-     ramp({625, 285}, {905, 525}), {}, true},
+    {"room_Drizzlepot_17", "a pole stood by the window: the flood knocks it over the pit into a bridge",
+     ramp({640, 440}, {905, 525}), {}, true},
     {"room_Drizzlepot_18", "a line over the hole lets the trough fill up to the button",
-     ramp({575, 420}, {860, 520}), ramp({640, 470}, {780, 470})},
+     ramp({610, 450}, {280, 530}), ramp({562, 490}, {630, 490})},
+    // A ramp from the high window alone leaves the low one open, and the chimney empties
+    // through it.
     {"room_Drizzlepot_19",
-     "go opens the chimney's window; a slide drawn above the zone drops in",
-     ramp({600, 478}, {905, 525}), {}, true},
-    {"room_Drizzlepot_20", "the box drops on its button and opens the chimney",
-     ramp({600, 445}, {905, 525}), {}, true},
+     "a gate dropped into the slot shuts the low window: the water rises to the high one",
+     ramp({520, 560}, {905, 525}), ramp({600, 380}, {880, 480}), true},
+    // The same chimney with both windows on the box's side: the ramp alone loses the same way.
+    {"room_Drizzlepot_20",
+     "one line, two jobs: its foot shuts the low window, its arm leads the high one to the box",
+     ramp({600, 445}, {905, 525}), ramp({600, 400}, {884, 484}), true},
 };
 
 INSTANTIATE_TEST_SUITE_P(PageOne, LevelPlays, ::testing::ValuesIn(kPageOne), level_case_name);
