@@ -23,7 +23,7 @@ const LevelCase kPageOne[] = {
     {"room_Drizzlepot_06", "a bridge from the sill over the stone wall",
      ramp({700, 378}, {900, 520}), {}, true},
     {"room_Drizzlepot_07", "a ramp resting on the stone under the drain",
-     ramp({640, 285}, {915, 525}), {}},
+     ramp({640, 405}, {915, 525}), {}},
     {"room_Drizzlepot_08", "the stream split: half to the button that breaks the lid, half in",
      ramp({440, 285}, {700, 490}), ramp({445, 290}, {250, 520})},
     {"room_Drizzlepot_09", "a cup under the tap fills and spills over into the box",
