@@ -24,8 +24,11 @@ const LevelCase kPageOne[] = {
      ramp({700, 378}, {900, 520}), {}, true},
     {"room_Drizzlepot_07", "a ramp resting on the stone under the drain",
      ramp({640, 405}, {915, 525}), {}},
-    {"room_Drizzlepot_08", "the stream split: half to the button that breaks the lid, half in",
-     ramp({440, 285}, {700, 490}), ramp({445, 290}, {250, 520})},
+    // The drain pours onto the lid; a ramp under the drain carries the whole stream to the
+    // button, so the lid breaks with nothing left to fall in.
+    {"room_Drizzlepot_08",
+     "the lid's runoff led down to its button: the lid breaks, the stream falls in",
+     ramp({740, 470}, {610, 500}), ramp({700, 470}, {330, 603})},
     {"room_Drizzlepot_09", "a cup under the tap fills and spills over into the box",
      ramp({250, 565}, {445, 530}), {}},
     // The box starts above the tap, so the ramp a player first tries leads the stream from
