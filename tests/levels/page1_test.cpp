@@ -15,7 +15,7 @@ const LevelCase kPageOne[] = {
     {"room_Drizzlepot_01", "a ramp from the chimney's lip to the catch box", {}, {}},
     {"room_Drizzlepot_02", "the ramp arches over the stone pillar", {}, {}},
     {"room_Drizzlepot_03", "the spill drops down a slot: the line runs under the stone block",
-     ramp({300, 352}, {610, 533}), {}, true},
+     ramp({300, 352}, {560, 533}), {}, true},
     {"room_Drizzlepot_04", "the tap's post bursts at go: the ramp stands on a leg of its own",
      ramp({420, 425}, {728, 440}), {}},
     {"room_Drizzlepot_05", "a bridge drawn above the red zone drops onto the lip and the box",
