@@ -38,7 +38,7 @@ const LevelCase kPageOne[] = {
      ramp({250, 480}, {456, 600}), ramp({26, 604}, {240, 604})},
     {"room_Drizzlepot_11",
      "the box stands above the ledge: a dam at its end lifts the water to a spout",
-     ramp({455, 465}, {655, 415}), {}},
+     ramp({455, 465}, {650, 430}), {}},
     {"room_Drizzlepot_12", "the waterfall turned back under the basin",
      ramp({800, 330}, {475, 515}), {}},
     {"room_Drizzlepot_13", "a trickle led to the button breaks the basin's gold side",
