@@ -28,7 +28,7 @@ const LevelCase kPageOne[] = {
     // button, so the lid breaks with nothing left to fall in.
     {"room_Drizzlepot_08",
      "the lid's runoff led down to its button: the lid breaks, the stream falls in",
-     ramp({740, 470}, {610, 500}), ramp({700, 470}, {330, 603})},
+     ramp({620, 470}, {490, 500}), ramp({580, 470}, {210, 603})},
     {"room_Drizzlepot_09", "a cup under the tap fills and spills over into the box",
      ramp({250, 565}, {445, 530}), {}},
     // The box starts above the tap, so the ramp a player first tries leads the stream from
