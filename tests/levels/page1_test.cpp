@@ -40,7 +40,7 @@ const LevelCase kPageOne[] = {
      "the box stands above the ledge: a dam at its end lifts the water to a spout",
      ramp({455, 465}, {650, 430}), {}},
     {"room_Drizzlepot_12", "the waterfall turned back under the basin",
-     ramp({800, 330}, {475, 515}), {}},
+     ramp({800, 362}, {475, 515}), {}},
     {"room_Drizzlepot_13", "a trickle led to the button breaks the basin's gold side",
      ramp({190, 460}, {615, 515}), ramp({95, 458}, {610, 505})},
     {"room_Drizzlepot_14",
