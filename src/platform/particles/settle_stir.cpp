@@ -39,8 +39,9 @@ int SettleStir::find_uneven_bodies(const ParticleStore& s, const FluidPairs& pai
   body.resize(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) body[static_cast<size_t>(i)] = i;
   const float link2 = link * link;
-  for (int p = 0; p < pairs.count; ++p) {
-    const int a = pairs.a[static_cast<size_t>(p)], b = pairs.b[static_cast<size_t>(p)];
+  for (int run = 0; run < pairs.runs; ++run)
+  for (int p = pairs.run_begin(run); p < pairs.run_end[static_cast<size_t>(run)]; ++p) {
+    const int a = pairs.run_a[static_cast<size_t>(run)], b = pairs.b[static_cast<size_t>(p)];
     if (a >= n || b >= n || ((s.flags[a] | s.flags[b]) & kWall)) continue;
     const float dx = s.x[a] - s.x[b], dy = s.y[a] - s.y[b];
     if (dx * dx + dy * dy > link2) continue;
@@ -108,8 +109,9 @@ void SettleStir::shake(ParticleStore& s, const FluidPairs& pairs, int step, floa
   // A uniform number in [-1, 1) has variance 1/3: scaled to variance 1.
   const float spread = heat * std::sqrt(3.f);
   const int n = s.size();
-  for (int p = 0; p < pairs.count; ++p) {
-    const int a = pairs.a[static_cast<size_t>(p)], b = pairs.b[static_cast<size_t>(p)];
+  for (int run = 0; run < pairs.runs; ++run)
+  for (int p = pairs.run_begin(run); p < pairs.run_end[static_cast<size_t>(run)]; ++p) {
+    const int a = pairs.run_a[static_cast<size_t>(run)], b = pairs.b[static_cast<size_t>(p)];
     if (a >= n || b >= n || !stirs(s, a) || !stirs(s, b)) continue;
     const float dx = s.x[a] - s.x[b], dy = s.y[a] - s.y[b];
     const float r = std::sqrt(dx * dx + dy * dy);
