@@ -415,20 +415,33 @@ int step_texels(const uint8_t* img, int stride_px, int64_t fu, int64_t fv, int64
 DP_AVX2 void add_term_rows_avx2(const uint8_t* term, size_t term_stride, uint8_t* dst, size_t dst_stride, int n,
                                 int rows) {
   const int bytes = 4 * n;
-  const int pixels_left = n % 8;
-  const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(pixels_left), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+  const int whole = bytes & ~31, left = bytes - whole;
   for (int r = 0; r < rows; ++r, term += term_stride, dst += dst_stride) {
     int i = 0;
-    for (; i + 32 <= bytes; i += 32) {
+    for (; i < whole; i += 32) {
       __m256i* dp = reinterpret_cast<__m256i*>(dst + i);
       const __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(term + i));
       _mm256_storeu_si256(dp, _mm256_adds_epu8(_mm256_loadu_si256(dp), t));
     }
-    if (pixels_left) {
-      // The last pixels, loaded and stored under a mask of whole pixels.
-      int* dp = reinterpret_cast<int*>(dst + i);
-      const __m256i t = _mm256_maskload_epi32(reinterpret_cast<const int*>(term + i), mask);
-      _mm256_maskstore_epi32(dp, mask, _mm256_adds_epu8(_mm256_maskload_epi32(dp, mask), t));
+    // The last pixels four, two and one at a time (masked stores are slow on some machines).
+    if (left & 16) {
+      __m128i* dp = reinterpret_cast<__m128i*>(dst + i);
+      const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(term + i));
+      _mm_storeu_si128(dp, _mm_adds_epu8(_mm_loadu_si128(dp), t));
+      i += 16;
+    }
+    if (left & 8) {
+      __m128i* dp = reinterpret_cast<__m128i*>(dst + i);
+      const __m128i t = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(term + i));
+      _mm_storel_epi64(dp, _mm_adds_epu8(_mm_loadl_epi64(dp), t));
+      i += 8;
+    }
+    if (left & 4) {
+      int t, d;
+      __builtin_memcpy(&t, term + i, 4);
+      __builtin_memcpy(&d, dst + i, 4);
+      d = _mm_cvtsi128_si32(_mm_adds_epu8(_mm_cvtsi32_si128(d), _mm_cvtsi32_si128(t)));
+      __builtin_memcpy(dst + i, &d, 4);
     }
   }
 }
