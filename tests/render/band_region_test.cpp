@@ -56,7 +56,10 @@ TEST(BandRegion, RectanglesCoverEveryAddedPixelAndShareNoRow) {
       for (int py = std::max(c.y0, 0); py < std::min(c.y1, 480); ++py)
         for (int px = std::max(c.x0, 0); px < std::min(c.x1, 640); ++px)
           ASSERT_TRUE(covered(blocks, px, py)) << px << "," << py << " in blocks";
-    for (const ClipRect& r : blocks) ASSERT_TRUE(covered(a.rects(0), r.x0, r.y0) && covered(a.rects(0), r.x1 - 1, r.y1 - 1));
+    for (const ClipRect& r : blocks) {
+      ASSERT_TRUE(r.x0 >= 0 && r.y0 >= 0 && r.x1 <= 640 && r.y1 <= 480);
+      ASSERT_EQ(r.x0 % 8, 0);
+    }
     EXPECT_LE(a.rects(1L << 30).size(), a.rects(0).size());
     const ClipRect box = a.bounds();
     for (const ClipRect& r : a.rects())
@@ -88,10 +91,10 @@ TEST(BandRegion, TwoClumpsStayApartAndNothingIsEmpty) {
   for (const ClipRect& b : r.block_rects())
     if (b.y0 == 288) in_band.push_back(b);
   ASSERT_EQ(in_band.size(), 2u);
-  EXPECT_EQ(in_band[0].x0, 10);
+  EXPECT_EQ(in_band[0].x0, 8);
   EXPECT_EQ(in_band[0].x1, 32);
   EXPECT_EQ(in_band[1].x0, 1184);
-  EXPECT_EQ(in_band[1].x1, 1250);
+  EXPECT_EQ(in_band[1].x1, 1256);
   r.clear();
   EXPECT_TRUE(r.block_rects().empty());
   EXPECT_TRUE(r.empty());

@@ -198,7 +198,7 @@ TEST(LiquidDraw, TheWaterShowsAndOnlyTheRectanglesChange) {
   for (int y = 0; y < kCanvasH; ++y)
     for (int x = 0; x < kCanvasW; ++x) kept += one.canvas.at(x, y) == stale.at(x, y);
   EXPECT_GT(changed, 3000);
-  EXPECT_GT(kept, 10000);
+  EXPECT_GT(kept, 8000);
   EXPECT_EQ(one.canvas.at(5, 165), stale.at(5, 165)) << "below and left of every blob";
 }
 

@@ -8,7 +8,7 @@ namespace dp {
 BandRegion::BandRegion(int w, int h)
     : w_(std::max(0, w)),
       h_(std::max(0, h)),
-      block_w_(std::max(kMinBlockWidth, (w_ + 63) / 64)),
+      block_w_((std::max(kMinBlockWidth, (w_ + 63) / 64) + 7) & ~7),
       x0_(static_cast<size_t>((h_ + kBandRows - 1) / kBandRows), 0),
       x1_(x0_.size(), 0),
       blocks_(x0_.size(), 0) {}
@@ -100,8 +100,10 @@ std::vector<ClipRect> BandRegion::block_rects() const {
       const int lo = __builtin_ctzll(left);
       const uint64_t from_lo = left >> lo;
       const int len = ~from_lo == 0 ? 64 - lo : __builtin_ctzll(~from_lo);
-      // Within the band's own columns (the blocks round them outward).
-      const int xa = std::max(x0_[i], lo * block_w_), xb = std::min(x1_[i], (lo + len) * block_w_);
+      // Within the band's own columns rounded outward to eight (the blocks round them further;
+      // row kernels work eight pixels at a time).
+      const int xa = std::max(x0_[i] & ~7, lo * block_w_);
+      const int xb = std::min({(x1_[i] + 7) & ~7, (lo + len) * block_w_, w_});
       if (xa < xb) out.push_back({xa, y0, xb, y1});
       left = lo + len >= 64 ? 0 : left & ~((~uint64_t{0} >> (64 - len)) << lo);
     }

@@ -44,7 +44,7 @@ class BandRegion {
  private:
   static constexpr int kMinBlockWidth = 32;
   int w_ = 0, h_ = 0;
-  int block_w_ = kMinBlockWidth;  // at most 64 blocks a row
+  int block_w_ = kMinBlockWidth;  // a multiple of 8, at most 64 blocks a row
   std::vector<int> x0_, x1_;      // per band; empty when x1 <= x0
   std::vector<uint64_t> blocks_;  // per band, a bit for each block of columns added to
 };
