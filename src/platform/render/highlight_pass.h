@@ -1,8 +1,9 @@
 // Internal to the renderer: a canvas laid over the screen with its highlight cut from it
 // (Renderer::draw_highlighted_canvas), made one canvas row at a time.
 //
-// Row y writes highlight row y and screen row y + oy, and reads canvas rows y and y - cy: the
-// caller makes sure those canvas rows are finished before it asks for the row.
+// Row y writes highlight row y and screen row y + oy (marking on the screen only the pixels
+// the liquid or its highlight lie over), and reads canvas rows y and y - cy: the caller makes
+// sure those canvas rows are finished before it asks for the row.
 #pragma once
 #include <algorithm>
 #include <cstdint>
@@ -13,6 +14,7 @@
 namespace dp {
 
 struct Renderer::HighlightPass {
+  const Renderer* renderer = nullptr;  // marks the screen pixels each row writes
   Surface* liquid = nullptr;
   Surface* high = nullptr;
   Surface* screen = nullptr;

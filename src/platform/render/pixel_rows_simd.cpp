@@ -9,6 +9,7 @@
 // never pushed up. In lanes: mulhi_epu16(x, 0x8081) gives (x * 0x8081) >> 16, then >> 7.
 #include "platform/render/pixel_rows_simd.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -234,7 +235,8 @@ DP_AVX2 inline __m256i over_constant(const ConstantOver& c, __m256i d) {
 }
 
 template <BlendFactor FS, BlendFactor FD>
-DP_AVX2 inline void highlight_block(const uint8_t* l, const uint8_t* c, uint8_t* h, uint8_t* s, __m256i clear,
+// True when it blended the screen pixels.
+DP_AVX2 inline bool highlight_block(const uint8_t* l, const uint8_t* c, uint8_t* h, uint8_t* s, __m256i clear,
                                     __m256i h0, bool high_tinted, __m256i th, bool liquid_tinted, __m256i tl,
                                     const ConstantOver& full) {
   using F = BlendFactor;
@@ -245,7 +247,7 @@ DP_AVX2 inline void highlight_block(const uint8_t* l, const uint8_t* c, uint8_t*
     // Clear liquid, clear cut source: the highlight of a clear pixel, no copy and no cut there
     // (with no cut source h0 is the clear colour itself, set by the caller).
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(h), c ? h0 : clear);
-    return;
+    return false;
   }
   const __m256i none = _mm256_setzero_si256();
   // Inside the water the blocks are opaque: normal blending of an opaque source is the source
@@ -257,7 +259,7 @@ DP_AVX2 inline void highlight_block(const uint8_t* l, const uint8_t* c, uint8_t*
     else hv = blend8<FS, FD>(cv, hv, false, none);
   }
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(h), hv);
-  if (!s) return;
+  if (!s) return false;
   __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
   // A clear highlight adds nothing (its tinted alpha is 0 too).
   if (!_mm256_testz_si256(hv, alpha_bytes)) sv = blend8<F::SrcAlpha, F::One>(hv, sv, high_tinted, th);
@@ -268,6 +270,7 @@ DP_AVX2 inline void highlight_block(const uint8_t* l, const uint8_t* c, uint8_t*
     sv = blend8<F::SrcAlpha, F::InvSrcAlpha>(lv, sv, liquid_tinted, tl);
   }
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(s), sv);
+  return true;
 }
 
 template <BlendFactor FS, BlendFactor FD>
@@ -281,11 +284,14 @@ DP_AVX2 void highlight_row_avx2(const HighlightRow& r) {
   const bool high_tinted = !r.high_tint.identity(), liquid_tinted = !r.liquid_tint.identity();
   const __m256i th = tint_vector(r.high_tint), tl = tint_vector(r.liquid_tint);
   const ConstantOver full = constant_over(0xFFFFFFFFu, liquid_tinted, tl);
-  int i = 0;
+  int i = 0, first = r.n, last = 0;  // screen pixels blended
   for (; i + 8 <= r.n; i += 8) {
-    highlight_block<FS, FD>(r.liquid + 4 * i, r.cut ? r.cut + 4 * i : nullptr, r.high + 4 * i,
-                            r.screen ? r.screen + 4 * i : nullptr, clear, h0, high_tinted, th, liquid_tinted, tl,
-                            full);
+    if (highlight_block<FS, FD>(r.liquid + 4 * i, r.cut ? r.cut + 4 * i : nullptr, r.high + 4 * i,
+                                r.screen ? r.screen + 4 * i : nullptr, clear, h0, high_tinted, th, liquid_tinted, tl,
+                                full)) {
+      first = std::min(first, i);
+      last = i + 8;
+    }
   }
   if (i < r.n) {
     // The last few pixels by way of a block of eight.
@@ -294,10 +300,17 @@ DP_AVX2 void highlight_row_avx2(const HighlightRow& r) {
     __builtin_memcpy(lb, r.liquid + 4 * i, bytes);
     if (r.cut) __builtin_memcpy(cb, r.cut + 4 * i, bytes);
     if (r.screen) __builtin_memcpy(sb, r.screen + 4 * i, bytes);
-    highlight_block<FS, FD>(lb, r.cut ? cb : nullptr, hb, r.screen ? sb : nullptr, clear, h0, high_tinted, th,
-                            liquid_tinted, tl, full);
+    if (highlight_block<FS, FD>(lb, r.cut ? cb : nullptr, hb, r.screen ? sb : nullptr, clear, h0, high_tinted, th,
+                                liquid_tinted, tl, full)) {
+      first = std::min(first, i);
+      last = r.n;
+    }
     __builtin_memcpy(r.high + 4 * i, hb, bytes);
     if (r.screen) __builtin_memcpy(r.screen + 4 * i, sb, bytes);
+  }
+  if (r.touched) {
+    r.touched[0] = first;
+    r.touched[1] = std::max(first, last);
   }
 }
 

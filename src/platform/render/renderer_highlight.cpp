@@ -66,6 +66,7 @@ bool Renderer::prepare_highlight_pass(const HighlightedCanvas& h, HighlightPass*
     return false;
 
   HighlightPass& p = *pass;
+  p.renderer = this;
   p.liquid = &liquid;
   p.high = &high;
   p.screen = &screen_;
@@ -134,7 +135,12 @@ void Renderer::HighlightPass::row(int y) const {
       r.cut_mode = cut;
       r.high_tint = high_tint;
       r.liquid_tint = liquid_tint;
+      int touched[2] = {0, 0};
+      if (srow) r.touched = touched;
       highlight_row_fast(r);
+      if (touched[0] < touched[1])
+        renderer->mark_written(screen, x0 + touched[0] + scr_x0 - hc.x0, screen_y, x0 + touched[1] + scr_x0 - hc.x0,
+                               screen_y + 1);
     };
     if (one_kernel) {
       segment(hc.x0, a, false);
@@ -151,6 +157,7 @@ void Renderer::HighlightPass::row(int y) const {
     }
   }
   if (on_screen_row && !screen_done) {
+    renderer->mark_written(screen, scr_x0, screen_y, scr_x1, screen_y + 1);
     uint8_t* srow = screen->row(screen_y) + 4 * scr_x0;
     blend_row_fast(std::as_const(*high).row(y) + 4 * u0, srow, un, high_tint, BlendMode::additive());
     blend_row_fast(std::as_const(*liquid).row(y) + 4 * u0, srow, un, liquid_tint, BlendMode::normal());
@@ -177,7 +184,6 @@ bool Renderer::draw_highlighted_canvas_fused(const HighlightedCanvas& h) {
     apply_fill_rows(fill, fill_table, filled_to, y_end);
     filled_to = std::max(filled_to, y_end);
   };
-  if (pass.screen_rows) mark_written(&screen_, pass.scr_x0, pass.scr_y0, pass.scr_x1, pass.scr_y1);
   for (int y = pass.row_begin; y < pass.row_end; ++y) {
     finish_fill_to(pass.last_row_read(y) + 1);
     pass.row(y);

@@ -204,8 +204,6 @@ bool Renderer::draw_liquid_fused(const LiquidDraw& d) {
     table = &fill_tables_.get(d.fill_mode, fill_colour, d.fills);
   }
 
-  for (const HighlightPass& p : passes)
-    if (p.screen_rows) mark_written(&screen_, p.scr_x0, p.scr_y0, p.scr_x1, p.scr_y1);
   uint32_t clear_px;
   const Rgba clear{d.clear_colour.r, d.clear_colour.g, d.clear_colour.b, 0};
   std::memcpy(&clear_px, &clear, 4);
