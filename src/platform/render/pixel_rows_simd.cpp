@@ -135,6 +135,29 @@ constexpr std::array<std::array<RowKernel, kBlendFactorCount>, kBlendFactorCount
 
 const auto kKernels = make_kernels(std::make_integer_sequence<int, kBlendFactorCount>{});
 
+template <BlendFactor FS, BlendFactor FD>
+DP_AVX2 void fill_block_avx2(uint8_t* p, uint32_t source, int passes) {
+  const __m256i s = _mm256_set1_epi32(static_cast<int>(source));
+  __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+  for (int k = 0; k < passes; ++k) d = blend8<FS, FD>(s, d, false, _mm256_setzero_si256());
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), d);
+}
+
+template <int FS, int... FD>
+constexpr void set_fill_kernels_for(FillBlockKernel* out, std::integer_sequence<int, FD...>) {
+  ((out[FD] = &fill_block_avx2<static_cast<BlendFactor>(FS), static_cast<BlendFactor>(FD)>), ...);
+}
+
+template <int... FS>
+constexpr std::array<std::array<FillBlockKernel, kBlendFactorCount>, kBlendFactorCount> make_fill_kernels(
+    std::integer_sequence<int, FS...>) {
+  std::array<std::array<FillBlockKernel, kBlendFactorCount>, kBlendFactorCount> table{};
+  ((set_fill_kernels_for<FS>(table[FS].data(), std::make_integer_sequence<int, kBlendFactorCount>{})), ...);
+  return table;
+}
+
+const auto kFillKernels = make_fill_kernels(std::make_integer_sequence<int, kBlendFactorCount>{});
+
 DP_AVX2 void add_term_row_avx2(const uint8_t* term, uint8_t* dst, int n) {
   const int bytes = 4 * n;
   int i = 0;
@@ -381,6 +404,10 @@ RowKernel kernel(BlendMode m) {
   return available() ? kKernels[static_cast<int>(m.src)][static_cast<int>(m.dst)] : nullptr;
 }
 
+FillBlockKernel fill_block_kernel(BlendMode m) {
+  return available() ? kFillKernels[static_cast<int>(m.src)][static_cast<int>(m.dst)] : nullptr;
+}
+
 // Four 64-bit fixed-point values within `guard` of a whole number: the fraction of f + guard
 // is below 2 guard.
 DP_AVX2 inline __m256i near_whole4(__m256i f, __m256i guard, __m256i twice_guard, __m256i frac_mask) {
@@ -516,6 +543,7 @@ void blend_row(const uint8_t* src, uint8_t* dst, int n, SourceTint tint, BlendMo
 }
 void add_term_row(const uint8_t* term, uint8_t* dst, int n) { scalar::add_term_row(term, dst, n); }
 RowKernel kernel(BlendMode) { return nullptr; }
+FillBlockKernel fill_block_kernel(BlendMode) { return nullptr; }
 int step_texels(const uint8_t*, int, int64_t, int64_t, int64_t, int64_t, int, int64_t, uint8_t*) { return 0; }
 void add_term_rows(const uint8_t* term, size_t term_stride, uint8_t* dst, size_t dst_stride, int n, int rows) {
   for (int r = 0; r < rows; ++r) scalar::add_term_row(term + r * term_stride, dst + r * dst_stride, n);
