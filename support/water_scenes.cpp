@@ -194,15 +194,16 @@ std::map<std::string, double> TrayScene::figures() const {
 
 // --- U-tube ---
 
-UTubeScene::UTubeScene(bool by_row_fill) {
+UTubeScene::UTubeScene(bool by_row_fill, Vec2 fill_shift) {
   const float l = kLeftTube, r = kRightTube + kTubeWidth;
   box(ground, l - 4, kFloor, r + 4, kFloor + 4);
   box(ground, l - 4, 100, l, kFloor);
   box(ground, r, 100, r + 4, kFloor);
   box(ground, kLeftTube + kTubeWidth, 100, kRightTube, kChannelTop);
   if (by_row_fill) {
-    row_fill(l, kLeftTube + kTubeWidth, 260, kChannelTop);
-    row_fill(l, r, kChannelTop, kFloor);
+    const float sx = fill_shift.x, sy = fill_shift.y;
+    row_fill(l + sx, kLeftTube + kTubeWidth + sx, 260 + sy, kChannelTop);
+    row_fill(l + sx, r + sx, kChannelTop + sy, kFloor);
     ps.settle(900);
   } else {
     block(l, 150, kLeftTube + kTubeWidth, kFloor);

@@ -95,11 +95,12 @@ struct TrayScene : WaterScene {
 };
 
 // Two 60 px tubes joined at the bottom, filled on the left side only: by the rest lattice, or
-// by the row fill and then settled as a basin level settles its water.
+// by the row fill (its places moved by fill_shift px, to try other packings) and then settled
+// as a basin level settles its water.
 struct UTubeScene : WaterScene {
   static constexpr float kLeftTube = 400, kRightTube = 560, kTubeWidth = 60;
   static constexpr float kChannelTop = 600, kFloor = 660;
-  explicit UTubeScene(bool by_row_fill);
+  explicit UTubeScene(bool by_row_fill, Vec2 fill_shift = {0, 0});
   float level(float tube_left) const;  // y of the surface in the tube (px, from its volume)
   std::map<std::string, double> figures() const override;
 };

@@ -135,6 +135,9 @@ void LiquidRenderer::gather(const LiquidScene& scene) {
     const bool foam = config_.has_foam();
     const float foam2 = config_.foam_speed * config_.foam_speed;
     for (int i = 0; i < n; ++i) {
+      // A particle the world has destroyed (fallen out of the room, eaten by a sink) stays in
+      // the list; read back it would be a blob at the room's corner.
+      if (!scene.world.exists(list.pid[static_cast<size_t>(i)])) continue;
       const ParticleReadBack p = list.read(scene.world, i);
       int layer = scene.visit ? scene.visit(i, p) : 0;
       if (foam && layer == 0 && p.vx * p.vx + p.vy * p.vy > foam2) layer = static_cast<int>(xy_.size()) - 1;

@@ -85,7 +85,7 @@ inline constexpr int kSharpenFills = 6;
 inline constexpr Vec2 kRimOffset{1, 4};
 inline constexpr Vec2 kEchoOffset{-1, -4};
 
-// Per-particle source: called for each particle of the list, index 0 first, after it is read
+// Per-particle source: called for each particle of the list that still exists, index 0 first, after it is read
 // back and before its blob is drawn (controllers count there). Returns the liquid canvas the
 // particle goes on, or a negative value to leave it out.
 using ParticleVisitor = std::function<int(int index, const ParticleReadBack& p)>;

@@ -188,6 +188,25 @@ TEST_F(LiquidRenderTest, PerParticleSourceVisitsInOrderAndPlacesOnTheChosenCanva
   EXPECT_EQ(highlight_px(r, 420, 350).a, 0);
 }
 
+TEST_F(LiquidRenderTest, DestroyedParticlesOfTheListAreNeitherVisitedNorDrawn) {
+  ParticleList list;
+  pour_block(list);
+  const int gone = 5;
+  particles_.destroy(list.pid[gone]);
+  LiquidRenderer r(*liquid_render_config_of("water_cntrl_my_surface"));
+  r.create_canvases(renderer_);
+  std::vector<int> seen;
+  r.render(scene(&list, [&](int i, const ParticleReadBack&) {
+    seen.push_back(i);
+    return 0;
+  }));
+  EXPECT_EQ(seen.size(), static_cast<size_t>(list.iCnt() - 1));
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), gone), 0);
+  EXPECT_EQ(water_px(r, 250, 350).a, 255);
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 20; ++x) ASSERT_EQ(water_px(r, x, y).a, 0) << x << "," << y;
+}
+
 TEST(LiquidRenderConfigs, ViewsCanvasesAndSources) {
   EXPECT_FALSE(liquid_render_config_of("static_water_cntrl")->layers.empty());
   EXPECT_FALSE(LiquidRenderer(*liquid_render_config_of("static_water_cntrl")).runs_in_view(1));

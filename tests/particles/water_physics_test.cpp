@@ -41,6 +41,20 @@ TEST(WaterPhysics, UTubeSidesAgree) {
   EXPECT_LT(s.mean_speed(), 1.f);
 }
 
+// The same U-tube filled as the levels fill their basins (the row fill, twice as dense as water
+// stands) and settled before play: packed that way the grains can lock and hold one side up,
+// so the settle must leave the water free to level. Other packings of the same fill (its
+// places moved by half a pixel) lock elsewhere and must level too.
+TEST(WaterPhysics, RowFilledUTubeSidesAgree) {
+  for (Vec2 shift : {Vec2{0, 0}, Vec2{0, 0.5f}, Vec2{-0.5f, 0}}) {
+    UTubeScene s(true, shift);
+    s.step(1200);
+    EXPECT_LT(std::fabs(s.level(UTubeScene::kLeftTube) - s.level(UTubeScene::kRightTube)), 8.f)
+        << "fill moved by " << shift.x << ", " << shift.y;
+    EXPECT_LT(s.mean_speed(), 1.f);
+  }
+}
+
 // A 480 px column holds its volume and is as dense at the bottom as at the top.
 TEST(WaterPhysics, ColumnKeepsItsVolumeAtEveryDepth) {
   ColumnScene s;

@@ -27,6 +27,18 @@ constexpr float kOverlapping = 0.03f;
 // steps in a row it must be slower than the rest speed to count as still.
 constexpr float kSettleDamping = 0.02f;
 constexpr int kCalmSteps = 30;
+// The stir of the settle (settle_stir.h), for water the settle left out of level by more than
+// kOutOfLevel radii: the spread of its kicks at the start, in units of sqrt(g * spacing) (500
+// px/s in the levels: the least that shakes a U-tube's grains loose within a stir); the share
+// of a pair's approach speed it takes each step; the steps of a stir and of the rest after it;
+// how many stirs at most; and how close (in spacings) two particles of one body of water are.
+constexpr float kStirHeat = 10.f;
+constexpr float kStirFriction = 0.2f;
+constexpr int kStirSteps = 600;
+constexpr int kStirRest = 300;
+constexpr int kStirRounds = 3;
+constexpr float kStirLink = 1.15f;
+constexpr float kOutOfLevel = 1.5f;
 // Fraction of the way to its shape that an elastic group's particle goes each step.
 constexpr float kElasticPull = 0.2f;
 }  // namespace
@@ -516,8 +528,34 @@ int ParticleSystem::settle(int max_steps, float rest_speed, float dt) {
   }
   // 2. Then it flows as water, a little damped, until it is still: water pushed up one side
   //    of a U-tube runs back through the bend and levels, a pool stops rocking.
-  int calm = 0;
   for (int i = 0; i < store_.size(); ++i) store_.vx[i] = store_.vy[i] = 0.f;
+  steps += flow_to_rest(max_steps - steps, rest_speed, dt);
+  // 3. Water still out of level is held by its packing: stirred loose (settle_stir.h), it
+  //    levels, and comes to rest again.
+  const b2Vec2 g = world_.GetGravity();
+  const float gx = m_to_px(g.x) * settings_.gravity_scale, gy = m_to_px(g.y) * settings_.gravity_scale;
+  const float g_len = std::hypot(gx, gy);
+  if (g_len <= 0.f) return steps;
+  const float up_x = -gx / g_len, up_y = -gy / g_len;
+  const float heat = kStirHeat * std::sqrt(g_len * fluid_.spacing);
+  for (int round = 0; round < kStirRounds; ++round) {
+    const int marked = stir_.find_uneven_bodies(store_, pairs_, samples_, kStirLink * fluid_.spacing,
+                                                fluid_.spacing, kOutOfLevel * fluid_.radius, up_x, up_y);
+    if (marked == 0) break;
+    for (int k = 0; k < kStirSteps; ++k) {
+      run_step(dt, true);
+      ++steps;
+      const float fading = 1.f - static_cast<float>(k) / static_cast<float>(kStirSteps);
+      stir_.shake(store_, pairs_, round * kStirSteps + k, heat * fading, kStirFriction, fluid_.kernel.h);
+      stir_.hold_under_lids(store_, up_x, up_y, dt);
+    }
+    steps += flow_to_rest(kStirRest, rest_speed, dt);
+  }
+  return steps;
+}
+
+int ParticleSystem::flow_to_rest(int max_steps, float rest_speed, float dt) {
+  int steps = 0, calm = 0;
   while (steps < max_steps && calm < kCalmSteps) {
     run_step(dt, true);
     ++steps;

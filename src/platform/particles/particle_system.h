@@ -35,6 +35,7 @@
 #include "platform/particles/particle_groups.h"
 #include "platform/particles/particle_store.h"
 #include "platform/particles/particle_types.h"
+#include "platform/particles/settle_stir.h"
 #include "platform/particles/shape_set.h"
 #include "platform/particles/viscosity.h"
 #include "platform/types.h"
@@ -86,8 +87,10 @@ class ParticleSystem {
   // Lets freshly placed water find its volume and come to rest before play: steps the
   // particles alone, bodies held where they are and given nothing, first each step from rest
   // (so a fill denser than water grows to its volume without being thrown), then flowing,
-  // slightly damped, until its mean speed stays below rest_speed (px/s), or max_steps.
-  // Velocities end at 0. Returns the steps taken.
+  // slightly damped, until its mean speed stays below rest_speed (px/s), or max_steps. Water
+  // that then stands out of level (held by its packing, as in connected vessels) is stirred
+  // loose and let come to rest again, up to three times (settle_stir.h); those steps come on
+  // top of max_steps. Velocities end at 0. Returns the steps taken.
   int settle(int max_steps, float rest_speed = 0.15f, float dt = 1.f / 60.f);
 
   // Particles of the last step that a pinch between moving bodies left inside a shape.
@@ -119,6 +122,9 @@ class ParticleSystem {
   ParticleHandle add_particle(const ParticleDef& def, int32_t group);
   void remove_dead();
   void run_step(float dt, bool held);
+  // Steps the water alone, damped a little, until it is still or max_steps; velocities end
+  // at 0. Returns the steps taken.
+  int flow_to_rest(int max_steps, float rest_speed, float dt);
   void find_pairs();
   void place_rigid_groups();
   void give_bodies_the_wall_pushes(float dt);
@@ -159,6 +165,7 @@ class ParticleSystem {
   std::vector<int32_t> old_to_new_;
   std::vector<uint8_t> group_mode_;  // per group: 1 rigid, 2 solid, 4 spring or elastic
   std::vector<uint8_t> plain_;       // per particle: no group, no flag beyond colour mixing
+  SettleStir stir_;
 };
 
 }  // namespace dp::particles
