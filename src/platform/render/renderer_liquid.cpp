@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "platform/render/highlight_pass.h"
@@ -170,9 +171,11 @@ bool Renderer::draw_liquid_fused(const LiquidDraw& d) {
         const int k = row_band[static_cast<size_t>(y)];
         if (k < 0) return false;
         const Band& band = bands[static_cast<size_t>(k)];
-        bool inside = false;
-        for (size_t j = band.first; j < band.end && !inside; ++j) inside = rects[j].x0 <= b.x0 && b.x1 <= rects[j].x1;
-        if (!inside) return false;
+        // The band's last rectangle that starts at or before the blob's first column.
+        const auto after = std::upper_bound(rects.begin() + static_cast<long>(band.first),
+                                            rects.begin() + static_cast<long>(band.end), b.x0,
+                                            [](int x, const ClipRect& r) { return x < r.x0; });
+        if (after == rects.begin() + static_cast<long>(band.first) || b.x1 > std::prev(after)->x1) return false;
         y = band.y1;
       }
       blobs.push_back(b);
@@ -238,7 +241,7 @@ bool Renderer::draw_liquid_fused(const LiquidDraw& d) {
     }
   };
   const int lag = passes.empty() ? 0 : std::max(0, -passes.front().cy);  // a cut from below reads ahead
-  constexpr int kRowsAtOnce = 8;
+  constexpr int kRowsAtOnce = 16;
   size_t made_band = 0;
   int made_to = bands.empty() ? 0 : bands.front().y0;  // rows of that band made so far end here
   for (const Band& band : bands) {
