@@ -2,6 +2,8 @@
 //
 //  - WaterAtRest/N: N particles of water standing in a basin built of 4 px strips, after
 //    they have settled (the basin is filled as the levels fill theirs).
+//  - ScatteredWaterAtRest/N: the same water made in a shuffled order, so that neighbours lie far
+//    apart in memory, as after a long time of pouring and stirring.
 //  - StreamOnMovingBody: a stream of drops at the geyser's speed falling on a plank that
 //    swings to and fro (the drawn line's material), with the water it has already poured.
 //  - VersusBox2DCircles/N: the same settled water once as particles and once as N Box2D
@@ -67,24 +69,32 @@ struct Basin {
   dpp::ParticleSystem ps{world};
   float left = 100, right = 0, bottom = 0;
 
-  explicit Basin(int n) {
+  // scattered: the particles are made in a shuffled order, so that neighbours in the basin lie
+  // far apart in memory, as in water that has been poured and stirred for a long time.
+  explicit Basin(int n, bool scattered = false) {
     // Settled, a particle takes (2 r)^2 = 256 px^2: the basin is three times as wide as that
     // water is deep, and its walls half as high again as the water.
     const float width = std::sqrt(static_cast<float>(n) * 256.f * 3.f);
     right = left + width;
     const int per_row = static_cast<int>((width - 32) / 16) + 1;
-    const int rows = (n + per_row - 1) / per_row;
     bottom = 1.5f * static_cast<float>(n) * 256.f / width;
     add_strip_basin(world, left, right, 0, bottom);
-    int made = 0;
-    for (int r = 0; r < rows && made < n; ++r)
-      for (int c = 0; c < per_row && made < n; ++c, ++made) {
-        dpp::ParticleDef d;
-        d.flags = dpp::kColorMixing;
-        d.x = left + 16 + 16.f * static_cast<float>(c);
-        d.y = bottom - 8 - 8.f * static_cast<float>(r);
-        ps.create(d);
+    std::vector<int> place(static_cast<size_t>(n));
+    for (int k = 0; k < n; ++k) place[static_cast<size_t>(k)] = k;
+    if (scattered) {
+      uint32_t seed = 12345;  // a fixed shuffle: every run the same water
+      for (int k = n - 1; k > 0; --k) {
+        seed = seed * 1103515245u + 12345u;
+        std::swap(place[static_cast<size_t>(k)], place[(seed >> 8) % static_cast<uint32_t>(k + 1)]);
       }
+    }
+    for (int k : place) {
+      dpp::ParticleDef d;
+      d.flags = dpp::kColorMixing;
+      d.x = left + 16 + 16.f * static_cast<float>(k % per_row);
+      d.y = bottom - 8 - 8.f * static_cast<float>(k / per_row);
+      ps.create(d);
+    }
     for (int i = 0; i < 900; ++i) step();  // 15 s: swelled, sloshed and come to rest
   }
   void step() {
@@ -99,6 +109,14 @@ void WaterAtRest(benchmark::State& state) {
   state.counters["particles"] = basin.ps.count();
 }
 BENCHMARK(WaterAtRest)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The same water made in a shuffled order (see Basin).
+void ScatteredWaterAtRest(benchmark::State& state) {
+  Basin basin(static_cast<int>(state.range(0)), true);
+  for (auto _ : state) basin.ps.step(kDt);
+  state.counters["particles"] = basin.ps.count();
+}
+BENCHMARK(ScatteredWaterAtRest)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void StreamOnMovingBody(benchmark::State& state) {
   b2World world(b2Vec2(0, dp::kGravity));

@@ -4,12 +4,13 @@
 #include <cmath>
 
 #include "platform/particles/pair_kernels.h"
+#include "platform/particles/xy_lanes.h"
 
 namespace dp::particles {
 
 namespace {
 
-// Moves every particle by (dx, dy), each by at most max_move (its share is kept in scale);
+// Moves every particle by its (dx, dy), each by at most max_move (its share is kept in scale);
 // wall particles stay.
 void apply_moves(ParticleStore& s, const FluidParams& fp, DensityScratch& sc) {
   const int n = s.size();
@@ -17,16 +18,16 @@ void apply_moves(ParticleStore& s, const FluidParams& fp, DensityScratch& sc) {
   const uint32_t* __restrict flags = s.flags.data();
   float* __restrict x = s.x.data();
   float* __restrict y = s.y.data();
-  const float* __restrict ddx = sc.dx.data();
-  const float* __restrict ddy = sc.dy.data();
+  const float* __restrict dd = sc.dd.data();
   float* __restrict scale = sc.scale.data();
   for (int i = 0; i < n; ++i) {
-    const float d2 = ddx[i] * ddx[i] + ddy[i] * ddy[i];
+    const float ddx = dd[2 * i], ddy = dd[2 * i + 1];
+    const float d2 = ddx * ddx + ddy * ddy;
     float f = d2 > max_move2 ? fp.max_move / std::sqrt(d2) : 1.f;
     if (flags[i] & kWall) f = 0.f;
     scale[i] = f;
-    x[i] += f * ddx[i];
-    y[i] += f * ddy[i];
+    x[i] += f * ddx;
+    y[i] += f * ddy;
   }
 }
 
@@ -58,17 +59,22 @@ void weigh_samples(BoundarySamples& bs, const std::vector<int32_t>& sa,
   for (int i = 0; i < n; ++i) psi[i] = g / psi[i];
 }
 
-void solve_density(ParticleStore& s, FluidPairs& fluid, WallPairs& walls, BoundarySamples& bs,
-                   const FluidParams& fp, DensityScratch& sc) {
+void solve_density(ParticleStore& s, FluidPairs& fluid, WallPairs& walls, const FluidParams& fp,
+                   DensityScratch& sc) {
   const int n = s.size();
   const size_t un = static_cast<size_t>(n);
   sc.rho.assign(un, fp.self_weight);
-  sc.dx.assign(un, 0.f);
-  sc.dy.assign(un, 0.f);
+  sc.dd.assign(2 * un, 0.f);
   sc.scale.resize(un);
+  sc.xy.resize(2 * un);
   float* __restrict rho = sc.rho.data();
   const float* __restrict x = s.x.data();
   const float* __restrict y = s.y.data();
+  float* __restrict xy = sc.xy.data();
+  for (int i = 0; i < n; ++i) {
+    xy[2 * i] = x[i];
+    xy[2 * i + 1] = y[i];
+  }
   sc.lambda.resize(un);
 
   const uint32_t* __restrict flags = s.flags.data();
@@ -79,18 +85,15 @@ void solve_density(ParticleStore& s, FluidPairs& fluid, WallPairs& walls, Bounda
   //    order: a's over its run in a register, each b's in memory (a run's b are all different).
   {
     const int32_t* __restrict pb = fluid.b.data();
-    float* __restrict pgx = fluid.gx.data();
-    float* __restrict pgy = fluid.gy.data();
+    float* __restrict pgxy = fluid.gxy.data();
     for (int run = 0; run < fluid.runs; ++run) {
       const int a = fluid.run_a[static_cast<size_t>(run)];
-      const float ax = x[a], ay = y[a];
+      const Two pa = load2(xy + 2 * a);
       const int end = fluid.run_end[static_cast<size_t>(run)];
-      for (int p = fluid.run_begin(run); p < end; ++p) {
-        pgx[p] = x[pb[p]] - ax;
-        pgy[p] = y[pb[p]] - ay;
-      }
+      for (int p = fluid.run_begin(run); p < end; ++p)
+        store2(pgxy + 2 * p, sub2(load2(xy + 2 * pb[p]), pa));
     }
-    pair_weights(fluid.kind.data(), kPairNoDensity, fluid.count, k, fluid.w.data(), pgx, pgy);
+    pair_weights(fluid.kind.data(), kPairNoDensity, fluid.count, k, fluid.w.data(), pgxy);
     const float* __restrict pw = fluid.w.data();
     for (int run = 0; run < fluid.runs; ++run) {
       const int a = fluid.run_a[static_cast<size_t>(run)];
@@ -106,20 +109,15 @@ void solve_density(ParticleStore& s, FluidPairs& fluid, WallPairs& walls, Bounda
   {
     const int m = walls.count;
     const int32_t* __restrict pa = walls.a.data();
-    const int32_t* __restrict ps = walls.s.data();
     float* __restrict pw = walls.w.data();
-    float* __restrict pgx = walls.gx.data();
-    float* __restrict pgy = walls.gy.data();
-    const float* __restrict bx = bs.x.data();
-    const float* __restrict by = bs.y.data();
-    const float* __restrict psi = bs.psi.data();
+    float* __restrict pgxy = walls.gxy.data();
+    const float* __restrict sxy = walls.sxy.data();
+    const float* __restrict spsi = walls.spsi.data();
     for (int p = 0; p < m; ++p) {
-      const int a = pa[p], b = ps[p];
-      pw[p] = psi[b];
-      pgx[p] = bx[b] - x[a];
-      pgy[p] = by[b] - y[a];
+      pw[p] = spsi[p];
+      store2(pgxy + 2 * p, sub2(load2(sxy + 2 * p), load2(xy + 2 * pa[p])));
     }
-    wall_weights(m, k, pw, pgx, pgy);
+    wall_weights(m, k, pw, pgxy);
     for (int p = 0; p < m; ++p) rho[pa[p]] += pw[p];
   }
 
@@ -142,56 +140,60 @@ void solve_density(ParticleStore& s, FluidPairs& fluid, WallPairs& walls, Bounda
     const int32_t* __restrict pb = fluid.b.data();
     const uint8_t* __restrict kind = fluid.kind.data();
     const float* __restrict pw = fluid.w.data();
-    const float* __restrict pgx = fluid.gx.data();
-    const float* __restrict pgy = fluid.gy.data();
-    float* __restrict ddx = sc.dx.data();
-    float* __restrict ddy = sc.dy.data();
+    const float* __restrict pgxy = fluid.gxy.data();
+    float* __restrict dd = sc.dd.data();
     for (int run = 0; run < fluid.runs; ++run) {
       const int a = fluid.run_a[static_cast<size_t>(run)];
       const float lambda_a = lambda[a];
-      float dxa = 0, dya = 0;
+      Two da = zero2();
       const int end = fluid.run_end[static_cast<size_t>(run)];
+      if (scorr_k == 0.f && !(fluid.run_kinds[static_cast<size_t>(run)] & kPairSeparate)) {
+        // Plain water has no artificial pressure: its term is an exact zero, so
+        // e = A (lambda_a + lambda_b) grad_a W gives the same bits in fewer operations.
+        for (int p = fluid.run_begin(run); p < end; ++p) {
+          const int b = pb[p];
+          const Two e = scale2(area * (lambda_a + lambda[b]), load2(pgxy + 2 * p));
+          da = add2(da, e);
+          store2(dd + 2 * b, sub2(load2(dd + 2 * b), e));
+        }
+        store2(dd + 2 * a, add2(load2(dd + 2 * a), da));
+        continue;
+      }
       for (int p = fluid.run_begin(run); p < end; ++p) {
         const int b = pb[p];
         // e = A (lambda_a + lambda_b - s (W / W(dq))^4) grad_a W.
         const float u = pw[p] * inv_wq, u2 = u * u;
         const float ks = (kind[p] & kPairSeparate) ? separate_k : scorr_k;
         const float coef = area * ((lambda_a + lambda[b]) - ks * u2 * u2);
-        const float ex = coef * pgx[p], ey = coef * pgy[p];
-        dxa += ex;
-        dya += ey;
-        ddx[b] -= ex;
-        ddy[b] -= ey;
+        const Two e = scale2(coef, load2(pgxy + 2 * p));
+        da = add2(da, e);
+        store2(dd + 2 * b, sub2(load2(dd + 2 * b), e));
       }
-      ddx[a] += dxa;
-      ddy[a] += dya;
+      store2(dd + 2 * a, add2(load2(dd + 2 * a), da));
     }
   }
   {
     const int m = walls.count;
     const int32_t* __restrict pa = walls.a.data();
-    const float* __restrict pgx = walls.gx.data();
-    const float* __restrict pgy = walls.gy.data();
-    float* __restrict ppx = walls.px.data();
-    float* __restrict ppy = walls.py.data();
-    float* __restrict ddx = sc.dx.data();
-    float* __restrict ddy = sc.dy.data();
+    const float* __restrict pgxy = walls.gxy.data();
+    float* __restrict ppxy = walls.pxy.data();
+    float* __restrict dd = sc.dd.data();
     for (int p = 0; p < m; ++p) {
       const int a = pa[p];
-      const float coef = A * lambda[a];
-      ppx[p] = coef * pgx[p];
-      ppy[p] = coef * pgy[p];
-      ddx[a] += ppx[p];
-      ddy[a] += ppy[p];
+      const Two e = scale2(A * lambda[a], load2(pgxy + 2 * p));
+      store2(ppxy + 2 * p, e);
+      store2(dd + 2 * a, add2(load2(dd + 2 * a), e));
     }
   }
   apply_moves(s, fp, sc);
   // What each sample pushed, as far as the particle really moved.
-  const float* __restrict scale = sc.scale.data();
-  for (int p = 0; p < walls.count; ++p) {
-    const int a = walls.a[static_cast<size_t>(p)];
-    walls.tx[static_cast<size_t>(p)] += scale[a] * walls.px[static_cast<size_t>(p)];
-    walls.ty[static_cast<size_t>(p)] += scale[a] * walls.py[static_cast<size_t>(p)];
+  {
+    const float* __restrict scale = sc.scale.data();
+    const int32_t* __restrict pa = walls.a.data();
+    const float* __restrict ppxy = walls.pxy.data();
+    float* __restrict ptxy = walls.txy.data();
+    for (int p = 0; p < walls.count; ++p)
+      store2(ptxy + 2 * p, add2(load2(ptxy + 2 * p), scale2(scale[pa[p]], load2(ppxy + 2 * p))));
   }
 }
 
@@ -200,8 +202,8 @@ void hand_pushes_to_samples(const WallPairs& walls, const std::vector<float>& sh
   for (int p = 0; p < walls.count; ++p) {
     const auto a = static_cast<size_t>(walls.a[static_cast<size_t>(p)]);
     const auto b = static_cast<size_t>(walls.s[static_cast<size_t>(p)]);
-    bs.push_x[b] += share[a] * walls.tx[static_cast<size_t>(p)];
-    bs.push_y[b] += share[a] * walls.ty[static_cast<size_t>(p)];
+    bs.push_x[b] += share[a] * walls.txy[2 * static_cast<size_t>(p)];
+    bs.push_y[b] += share[a] * walls.txy[2 * static_cast<size_t>(p) + 1];
   }
 }
 

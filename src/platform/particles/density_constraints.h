@@ -28,8 +28,10 @@
 namespace dp::particles {
 
 struct DensityScratch {
-  std::vector<float> rho, lambda;  // per particle
-  std::vector<float> dx, dy, scale;
+  std::vector<float> rho, lambda, scale;  // per particle
+  // Positions and moves of each particle, x and y side by side: the pair loops read and write
+  // both with one access.
+  std::vector<float> xy, dd;
 };
 
 // Wall samples' weights psi from their pairs among themselves (pairs of sample indices); w is
@@ -38,9 +40,11 @@ void weigh_samples(BoundarySamples& bs, const std::vector<int32_t>& sa,
                    const std::vector<int32_t>& sb, int count, const FluidParams& fp,
                    std::vector<float>& w);
 
-// One iteration: moves the particles of s and adds each sample's push to bs.push_x/y.
-void solve_density(ParticleStore& s, FluidPairs& fluid, WallPairs& walls, BoundarySamples& bs,
-                   const FluidParams& fp, DensityScratch& sc);
+// One iteration: moves the particles of s and adds each sample's push, as far as its particle
+// moved, to the wall pairs' txy. The wall pairs have taken their samples this step
+// (WallPairs::take_samples).
+void solve_density(ParticleStore& s, FluidPairs& fluid, WallPairs& walls, const FluidParams& fp,
+                   DensityScratch& sc);
 
 // The samples' pushes of the step's iterations, each taken at the share of its particle's
 // correction that became the particle's velocity (share[i], 0 to 1): the body takes back the

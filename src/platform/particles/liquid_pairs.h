@@ -29,64 +29,90 @@ inline void grow(std::vector<T>& v, int n) {
 // later neighbours at once): pairs [run_end[k - 1], run_end[k]) all have a = run_a[k]. The
 // hot loops keep a's sums in registers over a run and touch memory only for b.
 struct FluidPairs {
-  std::vector<int32_t> a, b;
+  std::vector<int32_t> b;  // the second particle of each pair (the first is its run's)
   std::vector<uint8_t> kind;
-  std::vector<float> w, gx, gy;  // W and grad_a W of the last iteration (0 beyond the support)
+  std::vector<float> w;    // W of the last iteration (0 beyond the support)
+  std::vector<float> gxy;  // and grad_a W, x and y of each pair side by side
   std::vector<int32_t> run_a, run_end;
+  std::vector<uint8_t> run_kinds;  // the kinds of a run's pairs, or-ed together
   int count = 0, runs = 0;
   void clear() { count = runs = 0; }
   void ensure(int n) {
-    grow(a, n); grow(b, n); grow(kind, n); grow(w, n); grow(gx, n); grow(gy, n);
-    grow(run_a, n); grow(run_end, n);
+    grow(b, n); grow(kind, n); grow(w, n); grow(gxy, 2 * n);
+    grow(run_a, n); grow(run_end, n); grow(run_kinds, n);
   }
   void add(int32_t pa, int32_t pb, uint8_t k) {
-    if (count >= static_cast<int>(a.size())) ensure(count + 1);
+    if (count >= static_cast<int>(b.size())) ensure(count + 1);
     add_unchecked(pa, pb, k);
   }
   void add_unchecked(int32_t pa, int32_t pb, uint8_t k) {
-    a[count] = pa; b[count] = pb; kind[count] = k;
+    b[count] = pb; kind[count] = k;
     ++count;
-    if (runs == 0 || run_a[runs - 1] != pa) run_a[runs++] = pa;
+    if (runs == 0 || run_a[runs - 1] != pa) {
+      run_a[runs] = pa;
+      run_kinds[runs++] = 0;
+    }
     run_end[runs - 1] = count;
+    run_kinds[runs - 1] |= k;
   }
   // The pairs (pa, pb[0..n)) at once, each of kind `mark` where the two particles' flags share
   // a bit of `mask`, else of kind 0.
   void add_run(int32_t pa, const int32_t* pb, int n, const uint32_t* flags, uint32_t mask,
                uint8_t mark) {
     if (n <= 0) return;
-    if (count + n > static_cast<int>(a.size())) ensure(count + n);
-    int32_t* __restrict oa = a.data() + count;
+    if (count + n > static_cast<int>(b.size())) ensure(count + n);
     int32_t* __restrict ob = b.data() + count;
     uint8_t* __restrict ok = kind.data() + count;
     const uint32_t fa = flags[pa] & mask;
+    uint8_t kinds = 0;
     for (int c = 0; c < n; ++c) {
-      oa[c] = pa;
       ob[c] = pb[c];
       ok[c] = (fa & flags[pb[c]]) ? mark : 0;
+      kinds |= ok[c];
     }
     count += n;
-    if (runs == 0 || run_a[runs - 1] != pa) run_a[runs++] = pa;
+    if (runs == 0 || run_a[runs - 1] != pa) {
+      run_a[runs] = pa;
+      run_kinds[runs++] = 0;
+    }
     run_end[runs - 1] = count;
+    run_kinds[runs - 1] |= kinds;
   }
   int run_begin(int k) const { return k == 0 ? 0 : run_end[k - 1]; }
 };
 
+// x and y of one quantity side by side for each pair (gxy[2p], gxy[2p + 1]).
 struct WallPairs {
-  std::vector<int32_t> a, s;     // particle, wall sample
-  std::vector<float> w, gx, gy;  // as FluidPairs, towards the sample
-  std::vector<float> px, py;     // the push the sample gave the particle in this iteration
-  std::vector<float> tx, ty;     // and in all the step's iterations so far, as far as it moved
+  std::vector<int32_t> a, s;  // particle, wall sample
+  std::vector<float> w, gxy;  // as FluidPairs, towards the sample
+  std::vector<float> pxy;     // the push the sample gave the particle in this iteration
+  std::vector<float> txy;     // and in all the step's iterations so far, as far as it moved
+  // The sample's place and weight psi, fetched once a step (take_samples).
+  std::vector<float> sxy, spsi;
   int count = 0;
   void clear() { count = 0; }
-  void add(int32_t pa, int32_t ps) {
-    if (static_cast<int>(a.size()) <= count) {
-      grow(a, count + 1); grow(s, count + 1); grow(w, count + 1); grow(gx, count + 1);
-      grow(gy, count + 1); grow(px, count + 1); grow(py, count + 1); grow(tx, count + 1);
-      grow(ty, count + 1);
+  void ensure(int n) {
+    if (static_cast<int>(a.size()) < n) {
+      grow(a, n); grow(s, n); grow(w, n); grow(spsi, n);
+      grow(gxy, 2 * n); grow(pxy, 2 * n); grow(txy, 2 * n); grow(sxy, 2 * n);
     }
-    a[count] = pa; s[count] = ps; w[count] = 0; gx[count] = gy[count] = 0;
-    tx[count] = ty[count] = 0;
+  }
+  void add(int32_t pa, int32_t ps) {
+    ensure(count + 1);
+    a[count] = pa; s[count] = ps; w[count] = 0;
+    gxy[2 * count] = gxy[2 * count + 1] = 0;
+    txy[2 * count] = txy[2 * count + 1] = 0;
     ++count;
+  }
+  // Each pair's sample place and weight, from the samples' (their weights known).
+  void take_samples(const std::vector<float>& x, const std::vector<float>& y,
+                    const std::vector<float>& psi) {
+    for (int p = 0; p < count; ++p) {
+      const auto b = static_cast<size_t>(s[static_cast<size_t>(p)]);
+      sxy[2 * static_cast<size_t>(p)] = x[b];
+      sxy[2 * static_cast<size_t>(p) + 1] = y[b];
+      spsi[static_cast<size_t>(p)] = psi[b];
+    }
   }
 };
 

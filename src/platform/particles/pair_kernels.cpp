@@ -37,30 +37,30 @@ inline void weigh_one(float& dx, float& dy, const Kernel& k, float& w, float& g)
 
 void pair_weights_portable(const uint8_t* __restrict kind, uint8_t no_density, int begin,
                            int count, const Kernel& kernel, float* __restrict w,
-                           float* __restrict gx, float* __restrict gy) {
+                           float* __restrict gxy) {
   const Kernel k = kernel;
   for (int p = begin; p < count; ++p) {
-    float dx = gx[p], dy = gy[p], wv, gv;
+    float dx = gxy[2 * p], dy = gxy[2 * p + 1], wv, gv;
     weigh_one(dx, dy, k, wv, gv);
     const bool on = !(kind[p] & no_density);
     w[p] = on ? wv : 0.f;
     gv = on ? gv : 0.f;
-    gx[p] = gv * dx;
-    gy[p] = gv * dy;
+    gxy[2 * p] = gv * dx;
+    gxy[2 * p + 1] = gv * dy;
   }
 }
 
 void wall_weights_portable(int begin, int count, const Kernel& kernel, float* __restrict w,
-                           float* __restrict gx, float* __restrict gy) {
+                           float* __restrict gxy) {
   const Kernel k = kernel;
   for (int p = begin; p < count; ++p) {
-    float dx = gx[p], dy = gy[p], wv, gv;
+    float dx = gxy[2 * p], dy = gxy[2 * p + 1], wv, gv;
     weigh_one(dx, dy, k, wv, gv);
     const float psi = w[p];
     const float g = psi * gv;
     w[p] = psi * wv;
-    gx[p] = g * dx;
-    gy[p] = g * dy;
+    gxy[2 * p] = g * dx;
+    gxy[2 * p + 1] = g * dy;
   }
 }
 
@@ -110,30 +110,48 @@ DP_AVX2 inline Weights8 weigh8(__m256 dx, __m256 dy, const Kernel& k) {
           _mm256_and_ps(g, _mm256_cmp_ps(e, zero, _CMP_GT_OQ)), dx, dy};
 }
 
+// Eight pairs' x, y, x, y, ... in two vectors, as eight x and eight y; and back.
+DP_AVX2 inline void split8(const float* xy, __m256& x, __m256& y) {
+  const __m256 lo = _mm256_loadu_ps(xy), hi = _mm256_loadu_ps(xy + 8);
+  // x0 x1 x4 x5 | x2 x3 x6 x7 (and the same of y), put back in order.
+  x = _mm256_castpd_ps(
+      _mm256_permute4x64_pd(_mm256_castps_pd(_mm256_shuffle_ps(lo, hi, 0x88)), 0xD8));
+  y = _mm256_castpd_ps(
+      _mm256_permute4x64_pd(_mm256_castps_pd(_mm256_shuffle_ps(lo, hi, 0xDD)), 0xD8));
+}
+DP_AVX2 inline void join8(float* xy, __m256 x, __m256 y) {
+  // x0 y0 x1 y1 x4 y4 x5 y5 and x2 y2 x3 y3 x6 y6 x7 y7, put back in order.
+  const __m256 a = _mm256_unpacklo_ps(x, y), b = _mm256_unpackhi_ps(x, y);
+  _mm256_storeu_ps(xy, _mm256_permute2f128_ps(a, b, 0x20));
+  _mm256_storeu_ps(xy + 8, _mm256_permute2f128_ps(a, b, 0x31));
+}
+
 // pair_weights_portable() eight lanes at a time; returns where it stopped.
 DP_AVX2 int pair_weights_avx2(const uint8_t* kind, uint8_t no_density, int count,
-                              const Kernel& k, float* w, float* gx, float* gy) {
+                              const Kernel& k, float* w, float* gxy) {
   int p = 0;
   for (; p + 8 <= count; p += 8) {
-    const Weights8 q = weigh8(_mm256_loadu_ps(gx + p), _mm256_loadu_ps(gy + p), k);
+    __m256 dx, dy;
+    split8(gxy + 2 * p, dx, dy);
+    const Weights8 q = weigh8(dx, dy, k);
     const __m256 off = kind_has(kind + p, no_density);
     const __m256 g = _mm256_andnot_ps(off, q.g);
     _mm256_storeu_ps(w + p, _mm256_andnot_ps(off, q.w));
-    _mm256_storeu_ps(gx + p, _mm256_mul_ps(g, q.dx));
-    _mm256_storeu_ps(gy + p, _mm256_mul_ps(g, q.dy));
+    join8(gxy + 2 * p, _mm256_mul_ps(g, q.dx), _mm256_mul_ps(g, q.dy));
   }
   return p;
 }
 
-DP_AVX2 int wall_weights_avx2(int count, const Kernel& k, float* w, float* gx, float* gy) {
+DP_AVX2 int wall_weights_avx2(int count, const Kernel& k, float* w, float* gxy) {
   int p = 0;
   for (; p + 8 <= count; p += 8) {
-    const Weights8 q = weigh8(_mm256_loadu_ps(gx + p), _mm256_loadu_ps(gy + p), k);
+    __m256 dx, dy;
+    split8(gxy + 2 * p, dx, dy);
+    const Weights8 q = weigh8(dx, dy, k);
     const __m256 psi = _mm256_loadu_ps(w + p);
     const __m256 g = _mm256_mul_ps(psi, q.g);
     _mm256_storeu_ps(w + p, _mm256_mul_ps(psi, q.w));
-    _mm256_storeu_ps(gx + p, _mm256_mul_ps(g, q.dx));
-    _mm256_storeu_ps(gy + p, _mm256_mul_ps(g, q.dy));
+    join8(gxy + 2 * p, _mm256_mul_ps(g, q.dx), _mm256_mul_ps(g, q.dy));
   }
   return p;
 }
@@ -176,20 +194,20 @@ bool wide_pair_kernels() {
 void set_wide_pair_kernels(bool on) { g_wide_allowed = on; }
 
 void pair_weights(const uint8_t* kind, uint8_t no_density, int count, const Kernel& k, float* w,
-                  float* gx, float* gy) {
+                  float* gxy) {
   int done = 0;
 #ifdef DP_HAVE_AVX2_PAIRS
-  if (wide_pair_kernels()) done = pair_weights_avx2(kind, no_density, count, k, w, gx, gy);
+  if (wide_pair_kernels()) done = pair_weights_avx2(kind, no_density, count, k, w, gxy);
 #endif
-  pair_weights_portable(kind, no_density, done, count, k, w, gx, gy);
+  pair_weights_portable(kind, no_density, done, count, k, w, gxy);
 }
 
-void wall_weights(int count, const Kernel& k, float* w, float* gx, float* gy) {
+void wall_weights(int count, const Kernel& k, float* w, float* gxy) {
   int done = 0;
 #ifdef DP_HAVE_AVX2_PAIRS
-  if (wide_pair_kernels()) done = wall_weights_avx2(count, k, w, gx, gy);
+  if (wide_pair_kernels()) done = wall_weights_avx2(count, k, w, gxy);
 #endif
-  wall_weights_portable(done, count, k, w, gx, gy);
+  wall_weights_portable(done, count, k, w, gxy);
 }
 
 void sample_weights(int count, const Kernel& k, float* w) {

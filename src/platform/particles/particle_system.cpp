@@ -421,6 +421,7 @@ void ParticleSystem::find_pairs() {
     }
   }
   weigh_samples(samples_, sample_a_, sample_b_, sample_pairs_, fluid_, sample_w_);
+  wall_pairs_.take_samples(samples_.x, samples_.y, samples_.psi);
 }
 
 // Particles in or next to an overlap this step: pressed past any water at rest when their
@@ -442,10 +443,12 @@ void ParticleSystem::find_overlaps() {
   // Marks read from a copy, so that a neighbour marked here does not mark its own neighbours.
   pressed_over_.assign(overlapping_.begin(), overlapping_.end());
   const uint8_t* over = pressed_over_.data();
-  for (int p = 0; p < pairs_.count; ++p) {
-    const auto a = static_cast<size_t>(pairs_.a[static_cast<size_t>(p)]);
-    const auto b = static_cast<size_t>(pairs_.b[static_cast<size_t>(p)]);
-    if (over[a] | over[b]) overlapping_[a] = overlapping_[b] = 1;
+  for (int run = 0; run < pairs_.runs; ++run) {
+    const auto a = static_cast<size_t>(pairs_.run_a[static_cast<size_t>(run)]);
+    for (int p = pairs_.run_begin(run); p < pairs_.run_end[static_cast<size_t>(run)]; ++p) {
+      const auto b = static_cast<size_t>(pairs_.b[static_cast<size_t>(p)]);
+      if (over[a] | over[b]) overlapping_[a] = overlapping_[b] = 1;
+    }
   }
 }
 
@@ -628,7 +631,7 @@ void ParticleSystem::run_step(float dt, bool held) {
   // 3. Springs and density constraints; elastic bodies pulled towards their shape.
   for (int it = 0; it < fluid_.iterations; ++it) {
     if (springs_.size() > 0) solve_springs(s, springs_);
-    solve_density(s, pairs_, wall_pairs_, samples_, fluid_, density_scratch_);
+    solve_density(s, pairs_, wall_pairs_, fluid_, density_scratch_);
   }
   for (GroupRecord& gr : groups_) {
     if (gr.alive && !gr.rigid() && (gr.flags & kElastic))

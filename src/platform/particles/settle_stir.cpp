@@ -39,13 +39,16 @@ int SettleStir::find_uneven_bodies(const ParticleStore& s, const FluidPairs& pai
   body.resize(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) body[static_cast<size_t>(i)] = i;
   const float link2 = link * link;
-  for (int p = 0; p < pairs.count; ++p) {
-    const int a = pairs.a[static_cast<size_t>(p)], b = pairs.b[static_cast<size_t>(p)];
-    if (a >= n || b >= n || ((s.flags[a] | s.flags[b]) & kWall)) continue;
-    const float dx = s.x[a] - s.x[b], dy = s.y[a] - s.y[b];
-    if (dx * dx + dy * dy > link2) continue;
-    const int ra = root_of(body, a), rb = root_of(body, b);
-    if (ra != rb) body[static_cast<size_t>(std::max(ra, rb))] = std::min(ra, rb);
+  for (int run = 0; run < pairs.runs; ++run) {
+    const int a = pairs.run_a[static_cast<size_t>(run)];
+    for (int p = pairs.run_begin(run); p < pairs.run_end[static_cast<size_t>(run)]; ++p) {
+      const int b = pairs.b[static_cast<size_t>(p)];
+      if (a >= n || b >= n || ((s.flags[a] | s.flags[b]) & kWall)) continue;
+      const float dx = s.x[a] - s.x[b], dy = s.y[a] - s.y[b];
+      if (dx * dx + dy * dy > link2) continue;
+      const int ra = root_of(body, a), rb = root_of(body, b);
+      if (ra != rb) body[static_cast<size_t>(std::max(ra, rb))] = std::min(ra, rb);
+    }
   }
   lid.assign(static_cast<size_t>(n), -1e30f);
   uneven.assign(static_cast<size_t>(n), 0);
@@ -108,21 +111,24 @@ void SettleStir::shake(ParticleStore& s, const FluidPairs& pairs, int step, floa
   // A uniform number in [-1, 1) has variance 1/3: scaled to variance 1.
   const float spread = heat * std::sqrt(3.f);
   const int n = s.size();
-  for (int p = 0; p < pairs.count; ++p) {
-    const int a = pairs.a[static_cast<size_t>(p)], b = pairs.b[static_cast<size_t>(p)];
-    if (a >= n || b >= n || !stirs(s, a) || !stirs(s, b)) continue;
-    const float dx = s.x[a] - s.x[b], dy = s.y[a] - s.y[b];
-    const float r = std::sqrt(dx * dx + dy * dy);
-    if (!(r > 1e-4f) || r >= support) continue;
-    const float ex = dx / r, ey = dy / r, w = 1.f - r / support;
-    const float approach = (s.vx[a] - s.vx[b]) * ex + (s.vy[a] - s.vy[b]) * ey;
-    const float kick = spread * hashed_unit((static_cast<uint64_t>(step) << 32) ^ static_cast<uint64_t>(p));
-    // Each of the two takes half, in opposite directions.
-    const float dv = 0.5f * w * (kick - friction * approach);
-    s.vx[a] += dv * ex;
-    s.vy[a] += dv * ey;
-    s.vx[b] -= dv * ex;
-    s.vy[b] -= dv * ey;
+  for (int run = 0; run < pairs.runs; ++run) {
+    const int a = pairs.run_a[static_cast<size_t>(run)];
+    for (int p = pairs.run_begin(run); p < pairs.run_end[static_cast<size_t>(run)]; ++p) {
+      const int b = pairs.b[static_cast<size_t>(p)];
+      if (a >= n || b >= n || !stirs(s, a) || !stirs(s, b)) continue;
+      const float dx = s.x[a] - s.x[b], dy = s.y[a] - s.y[b];
+      const float r = std::sqrt(dx * dx + dy * dy);
+      if (!(r > 1e-4f) || r >= support) continue;
+      const float ex = dx / r, ey = dy / r, w = 1.f - r / support;
+      const float approach = (s.vx[a] - s.vx[b]) * ex + (s.vy[a] - s.vy[b]) * ey;
+      const float kick = spread * hashed_unit((static_cast<uint64_t>(step) << 32) ^ static_cast<uint64_t>(p));
+      // Each of the two takes half, in opposite directions.
+      const float dv = 0.5f * w * (kick - friction * approach);
+      s.vx[a] += dv * ex;
+      s.vy[a] += dv * ey;
+      s.vx[b] -= dv * ex;
+      s.vy[b] -= dv * ey;
+    }
   }
 }
 

@@ -25,7 +25,7 @@
 namespace dp::particles {
 
 struct ViscosityScratch {
-  std::vector<float> dvx, dvy;
+  std::vector<float> vxy, dv;  // velocities and their changes, x and y side by side
 };
 
 // Adds to bs.push_x/y what each sample gave the water, as the displacement dv dt of the same
