@@ -9,8 +9,9 @@
 //
 // Speed. The common blends run in vectorised kernels, repeated full fills of one colour are
 // merged into one pass through lookup tables (fill_table.h), scaled and turned pictures are
-// sampled row by row (image_rows.h), and the liquid's highlight and composition are one pass
-// (draw_highlighted_canvas). All of that gives the same bytes as the reference path, which
+// sampled row by row (image_rows.h), and the liquid's passes (blobs, sharpening, highlight and
+// composition) are one pass over its rows (draw_liquid, draw_highlighted_canvas). All of that
+// gives the same bytes as the reference path, which
 // set_fast_paths(false) selects (for tests and benchmarks). Everything runs on the calling
 // thread: at the game's sizes, splitting passes over threads was measured to cost more than
 // it gave, on one core and on several.
