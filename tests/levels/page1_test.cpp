@@ -15,7 +15,7 @@ const LevelCase kPageOne[] = {
     {"room_Drizzlepot_01", "a ramp from the chimney's lip to the catch box", {}, {}},
     {"room_Drizzlepot_02", "the ramp arches over the stone pillar", {}, {}},
     {"room_Drizzlepot_03", "the spill drops down a slot: the line runs under the stone block",
-     ramp({300, 352}, {610, 533}), {}, true},
+     ramp({300, 352}, {560, 533}), {}, true},
     {"room_Drizzlepot_04", "the tap's post bursts at go: the ramp stands on a leg of its own",
      ramp({420, 425}, {728, 440}), {}},
     {"room_Drizzlepot_05", "a bridge drawn above the red zone drops onto the lip and the box",
@@ -23,9 +23,12 @@ const LevelCase kPageOne[] = {
     {"room_Drizzlepot_06", "a bridge from the sill over the stone wall",
      ramp({700, 378}, {900, 520}), {}, true},
     {"room_Drizzlepot_07", "a ramp resting on the stone under the drain",
-     ramp({640, 285}, {915, 525}), {}},
-    {"room_Drizzlepot_08", "the stream split: half to the button that breaks the lid, half in",
-     ramp({440, 285}, {700, 490}), ramp({445, 290}, {250, 520})},
+     ramp({640, 405}, {915, 525}), {}},
+    // The drain pours onto the lid; a ramp under the drain carries the whole stream to the
+    // button, so the lid breaks with nothing left to fall in.
+    {"room_Drizzlepot_08",
+     "the lid's runoff led down to its button: the lid breaks, the stream falls in",
+     ramp({620, 470}, {490, 500}), ramp({580, 470}, {210, 603})},
     {"room_Drizzlepot_09", "a cup under the tap fills and spills over into the box",
      ramp({250, 565}, {445, 530}), {}},
     // The box starts above the tap, so the ramp a player first tries leads the stream from
@@ -35,9 +38,9 @@ const LevelCase kPageOne[] = {
      ramp({250, 480}, {456, 600}), ramp({26, 604}, {240, 604})},
     {"room_Drizzlepot_11",
      "the box stands above the ledge: a dam at its end lifts the water to a spout",
-     ramp({455, 465}, {655, 415}), {}},
+     ramp({455, 465}, {650, 430}), {}},
     {"room_Drizzlepot_12", "the waterfall turned back under the basin",
-     ramp({800, 330}, {575, 515}), {}},
+     ramp({800, 362}, {475, 515}), {}},
     {"room_Drizzlepot_13", "a trickle led to the button breaks the basin's gold side",
      ramp({190, 460}, {615, 515}), ramp({95, 458}, {610, 505})},
     {"room_Drizzlepot_14",
@@ -47,15 +50,19 @@ const LevelCase kPageOne[] = {
      ramp({680, 335}, {365, 515}), ramp({135, 345}, {560, 400}), true},
     {"room_Drizzlepot_16", "a ramp takes the drain's trickle to the button of the gold dam",
      ramp({140, 275}, {905, 525}), ramp({65, 382}, {905, 525})},
-    {"room_Drizzlepot_17", "the flood knocks the pole over into a bridge",
-     ramp({625, 285}, {905, 525}), {}, true},
+    {"room_Drizzlepot_17", "a pole stood by the window: the flood knocks it over the pit into a bridge",
+     ramp({640, 440}, {905, 525}), {}, true},
     {"room_Drizzlepot_18", "a line over the hole lets the trough fill up to the button",
-     ramp({575, 420}, {860, 520}), ramp({640, 470}, {780, 470})},
+     ramp({610, 450}, {280, 530}), ramp({562, 490}, {630, 490})},
+    // A ramp from the high window alone leaves the low one open, and the chimney empties
+    // through it.
     {"room_Drizzlepot_19",
-     "go opens the chimney's window; a slide drawn above the zone drops in",
-     ramp({600, 478}, {905, 525}), {}, true},
-    {"room_Drizzlepot_20", "the box drops on its button and opens the chimney",
-     ramp({600, 445}, {905, 525}), {}, true},
+     "a gate dropped into the slot shuts the low window: the water rises to the high one",
+     ramp({520, 560}, {905, 525}), ramp({600, 380}, {880, 480}), true},
+    // The same chimney with both windows on the box's side: the ramp alone loses the same way.
+    {"room_Drizzlepot_20",
+     "one line, two jobs: its foot shuts the low window, its arm leads the high one to the box",
+     ramp({600, 445}, {905, 525}), ramp({600, 400}, {884, 484}), true},
 };
 
 INSTANTIATE_TEST_SUITE_P(PageOne, LevelPlays, ::testing::ValuesIn(kPageOne), level_case_name);
