@@ -91,6 +91,10 @@ void LiquidRenderer::render_passes(const LiquidScene& scene) {
   both.unite(last_region_);
   last_region_ = now;
   if (both.empty()) return;
+  if (water_.size() == 1 && highlights_.size() == 1) {
+    draw_canvas_passes(scene, 0, both);
+    return;
+  }
   const std::vector<ClipRect> rects = both.rects();
   auto scissor = [&r](const ClipRect& c) {
     r.set_scissor(static_cast<float>(c.x0), static_cast<float>(c.y0), static_cast<float>(c.x1),
@@ -111,16 +115,11 @@ void LiquidRenderer::render_passes(const LiquidScene& scene) {
     scissor(c);
     sharpen(r, scene.first_view_left);
   }
-  // 4. Highlight pass, 5. composition: with one liquid canvas and its own highlight, in one
-  // pass of the renderer (the same pixels).
+  // 4. Highlight pass, 5. composition.
   for (const ClipRect& c : rects) {
     scissor(c);
-    if (water_.size() == 1 && highlights_.size() == 1) {
-      compose_single(r);
-    } else {
-      cut_highlights(r);
-      compose(r);
-    }
+    cut_highlights(r);
+    compose(r);
   }
   r.reset_scissor();
 }
@@ -170,7 +169,6 @@ void LiquidRenderer::gather(const LiquidScene& scene) {
 // Calm water and foam each on their own canvas, each limited to the bands of its own blobs (and
 // of last frame's), each with its own highlight, laid over the scene one after the other.
 void LiquidRenderer::render_layer_by_layer(const LiquidScene& scene) {
-  Renderer& r = scene.renderer;
   last_layer_regions_.resize(water_.size(), BandRegion(config_.canvas_w, config_.canvas_h));
   for (size_t i = 0; i < water_.size(); ++i) {
     BandRegion both = particle_region(scene, i);
@@ -178,28 +176,33 @@ void LiquidRenderer::render_layer_by_layer(const LiquidScene& scene) {
     both.unite(last_layer_regions_[i]);
     last_layer_regions_[i] = now;
     if (both.empty()) continue;
-    const std::vector<ClipRect> rects = both.rects();
-    auto scissor = [&r](const ClipRect& c) {
-      r.set_scissor(static_cast<float>(c.x0), static_cast<float>(c.y0), static_cast<float>(c.x1),
-                    static_cast<float>(c.y1));
-    };
-    r.set_target(water_[i]);
-    for (const ClipRect& c : rects) {
-      scissor(c);
-      r.clear(colors::white, 0.f);
-    }
-    scissor(both.bounds());
-    draw_layer(scene, i);
-    for (const ClipRect& c : rects) {
-      scissor(c);
-      sharpen_layer(r, i, scene.first_view_left);
-    }
-    for (const ClipRect& c : rects) {
-      scissor(c);
-      compose_single(r, i);
-    }
-    r.reset_scissor();
+    draw_canvas_passes(scene, i, both);
   }
+}
+
+// One liquid canvas and its own highlight over the rectangles of `region`: cleared there, its
+// blobs drawn (clipped to the region's bounds), sharpened, cut and laid over the scene, each
+// pass over every rectangle before the next, in one call of the renderer.
+void LiquidRenderer::draw_canvas_passes(const LiquidScene& scene, size_t layer, const BandRegion& region) {
+  Renderer::LiquidDraw d;
+  d.compose = highlighted(layer);
+  d.clear_colour = colors::white;
+  d.rects = region.block_rects();
+  const bool whole_set = config_.source == LiquidSource::WholeSet;
+  d.blob = scene.sprites.find(whole_set ? kWholeSetBlob : kParticleBlob);
+  d.xy = xy_[layer].data();
+  d.count = xy_[layer].size() / 2;
+  d.blob_clip = region.bounds();
+  if (config_.sharpening != Sharpening::None) {
+    const SharpenFill f = sharpen_fill(scene.first_view_left);
+    d.fill_mode = f.mode;
+    d.fills = kSharpenFills;
+    d.fill_x0 = f.x0;
+    d.fill_x1 = f.x1;
+    d.fill_y0 = 0;
+    d.fill_y1 = 768;
+  }
+  scene.renderer.draw_liquid(d);
 }
 
 BandRegion LiquidRenderer::particle_region(const LiquidScene& scene) const {
@@ -252,17 +255,23 @@ void LiquidRenderer::sharpen(Renderer& r, float first_view_left) const {
   for (size_t i = 0; i < water_.size(); ++i) sharpen_layer(r, i, first_view_left);
 }
 
+LiquidRenderer::SharpenFill LiquidRenderer::sharpen_fill(float first_view_left) const {
+  SharpenFill f;
+  f.x1 = static_cast<float>(config_.canvas_w);
+  if (config_.sharpen_window > 0) {
+    f.x0 = first_view_left;
+    f.x1 = first_view_left + static_cast<float>(config_.sharpen_window);
+  }
+  f.mode = config_.sharpening == Sharpening::Alpha ? kAlphaSharpen : kColourSharpen;
+  return f;
+}
+
 void LiquidRenderer::sharpen_layer(Renderer& r, size_t layer, float first_view_left) const {
   if (config_.sharpening == Sharpening::None) return;
-  float x0 = 0, x1 = static_cast<float>(config_.canvas_w);
-  if (config_.sharpen_window > 0) {
-    x0 = first_view_left;
-    x1 = first_view_left + static_cast<float>(config_.sharpen_window);
-  }
-  const BlendMode mode = config_.sharpening == Sharpening::Alpha ? kAlphaSharpen : kColourSharpen;
+  const SharpenFill f = sharpen_fill(first_view_left);
   r.set_target(water_[layer]);
-  r.set_blend(mode);
-  for (int k = 0; k < kSharpenFills; ++k) r.fill_rect(x0, 0, x1, 768, colors::white, 1.f);
+  r.set_blend(f.mode);
+  for (int k = 0; k < kSharpenFills; ++k) r.fill_rect(f.x0, 0, f.x1, 768, colors::white, 1.f);
   r.reset_target();
 }
 
@@ -292,7 +301,7 @@ void LiquidRenderer::cut_highlights(Renderer& r) const {
   r.reset_target();
 }
 
-void LiquidRenderer::compose_single(Renderer& r, size_t layer) const {
+Renderer::HighlightedCanvas LiquidRenderer::highlighted(size_t layer) const {
   const bool rim = config_.highlight == Highlight::Rim;
   Renderer::HighlightedCanvas h;
   h.canvas = water_[layer];
@@ -305,7 +314,7 @@ void LiquidRenderer::compose_single(Renderer& r, size_t layer) const {
   h.highlight_alpha = config_.highlight_alpha;
   h.tint = config_.layers[layer].tint;
   h.alpha = config_.layers[layer].alpha;
-  r.draw_highlighted_canvas(h);
+  return h;
 }
 
 // Every highlight canvas first, additively, then the liquid canvases in order over them.

@@ -19,13 +19,13 @@
 #include "liquid/particle_list.h"
 #include "platform/render/band_region.h"
 #include "platform/render/blend.h"
+#include "platform/render/renderer.h"
 #include "platform/types.h"
 
 namespace dp {
 
 class Game;
 struct FrameProfile;
-class Renderer;
 class SpriteBank;
 using CanvasId = int;
 
@@ -138,8 +138,16 @@ class LiquidRenderer {
   void cut_highlights(Renderer& r) const;
   void compose(Renderer& r) const;
   void draw_layer(const LiquidScene& scene, size_t layer);
+  struct SharpenFill {
+    BlendMode mode;
+    float x0 = 0, x1 = 0;  // the columns filled (rows 0 to 768)
+  };
+  SharpenFill sharpen_fill(float first_view_left) const;
   void sharpen_layer(Renderer& r, size_t layer, float first_view_left) const;
-  void compose_single(Renderer& r, size_t layer = 0) const;  // steps 4 and 5 of one canvas and its highlight
+  // One canvas with its own highlight: how the two are laid over the scene, and all the passes
+  // over a region.
+  Renderer::HighlightedCanvas highlighted(size_t layer) const;
+  void draw_canvas_passes(const LiquidScene& scene, size_t layer, const BandRegion& region);
 
   LiquidRenderConfig config_;
   std::vector<CanvasId> water_;

@@ -1,5 +1,6 @@
 // The band region covers whatever was added to it, within the surface, with rectangles that
-// share no row; merging neighbouring bands trades area for fewer rectangles.
+// share no row (merging neighbouring bands trades area for fewer rectangles) or with
+// rectangles of whole blocks of columns.
 #include "platform/render/band_region.h"
 
 #include <gtest/gtest.h>
@@ -44,6 +45,21 @@ TEST(BandRegion, RectanglesCoverEveryAddedPixelAndShareNoRow) {
           for (int px = std::max(c.x0, 0); px < std::min(c.x1, 640); ++px)
             ASSERT_TRUE(covered(rects, px, py)) << px << "," << py << " waste " << waste;
     }
+    // The blocks of columns: within the surface and the band's own columns, disjoint, left
+    // to right in a band, bands top to bottom.
+    const std::vector<ClipRect> blocks = a.block_rects();
+    for (size_t i = 1; i < blocks.size(); ++i) {
+      const ClipRect &p = blocks[i - 1], &q = blocks[i];
+      ASSERT_TRUE((p.y0 == q.y0 && p.y1 == q.y1 && p.x1 < q.x0) || p.y1 <= q.y0);
+    }
+    for (const ClipRect& c : added)
+      for (int py = std::max(c.y0, 0); py < std::min(c.y1, 480); ++py)
+        for (int px = std::max(c.x0, 0); px < std::min(c.x1, 640); ++px)
+          ASSERT_TRUE(covered(blocks, px, py)) << px << "," << py << " in blocks";
+    for (const ClipRect& r : blocks) {
+      ASSERT_TRUE(r.x0 >= 0 && r.y0 >= 0 && r.x1 <= 640 && r.y1 <= 480);
+      ASSERT_EQ(r.x0 % 8, 0);
+    }
     EXPECT_LE(a.rects(1L << 30).size(), a.rects(0).size());
     const ClipRect box = a.bounds();
     for (const ClipRect& r : a.rects())
@@ -68,7 +84,19 @@ TEST(BandRegion, TwoClumpsStayApartAndNothingIsEmpty) {
   EXPECT_EQ(rects[0].y1, 144);
   EXPECT_EQ(rects[1].x0, 900);
   EXPECT_EQ(rects[1].y1, 656);
+  // Two drops far apart in one band: two rectangles of whole blocks there, not the span between.
+  r.add(10, 300, 20, 310);
+  r.add(1200, 302, 1250, 305);
+  std::vector<ClipRect> in_band;
+  for (const ClipRect& b : r.block_rects())
+    if (b.y0 == 288) in_band.push_back(b);
+  ASSERT_EQ(in_band.size(), 2u);
+  EXPECT_EQ(in_band[0].x0, 8);
+  EXPECT_EQ(in_band[0].x1, 32);
+  EXPECT_EQ(in_band[1].x0, 1184);
+  EXPECT_EQ(in_band[1].x1, 1256);
   r.clear();
+  EXPECT_TRUE(r.block_rects().empty());
   EXPECT_TRUE(r.empty());
 }
 

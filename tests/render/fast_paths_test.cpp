@@ -151,7 +151,7 @@ TEST(FastPaths, FillTableEqualsRepeatedReferenceFills) {
   };
   for (const auto& c : cases) {
     const FillTable table(c.mode, c.colour, c.passes);
-    const int n = 4096;
+    const int n = 4093;  // the last pixels not a whole block of eight
     std::vector<uint8_t> row(4 * n);
     test::fill_random(row.data(), n, rng);
     std::vector<uint8_t> want = row;

@@ -32,6 +32,7 @@ FillTable::FillTable(BlendMode mode, Rgba source, int passes)
     return true;
   };
   while (zero_below_ < 256 && maps_to_zero(zero_below_)) ++zero_below_;
+  block_ = simd::fill_block_kernel(mode);
   opaque_kept_ = alpha_[255] == 255;
   for (int k = 0; k < 3 && opaque_kept_; ++k)
     for (int c = 0; c < 256 && opaque_kept_; ++c)
@@ -54,10 +55,17 @@ void FillTable::apply_row(uint8_t* row, int n) const {
   skip.skip_opaque = opaque_kept_;
   std::memcpy(&skip.from, row, 4);
   map_pixel(row, reinterpret_cast<uint8_t*>(&skip.to));
+  uint32_t source;
+  std::memcpy(&source, &source_, 4);
   int i = 0;
   while (i < n) {
-    // Whole blocks of faint, opaque or repeated pixels; then the next eight one by one.
+    // Whole blocks of faint, opaque or repeated pixels; then the next eight.
     i = simd::skip_blocks(row, i, n, skip);
+    if (block_ && i + 8 <= n) {
+      block_(row + 4 * i, source, passes_);
+      i += 8;
+      continue;
+    }
     for (const int end = std::min(n, i + 8); i < end; ++i) {
       uint8_t* p = row + 4 * i;
       if (p[3] < zero_below_) {

@@ -14,8 +14,9 @@
 // alpha^64. Most pixels of a liquid canvas are clear, faint (the blobs' fringes) or opaque
 // (inside the water). The table knows, from its own entries, below which alpha every pixel
 // maps to (0, 0, 0, 0) and whether opaque pixels map to themselves, so whole blocks of eight
-// such pixels are stored as zeros or left alone without a look-up; the other pixels are
-// looked up, a run of one repeated pixel once.
+// such pixels are stored as zeros or left alone without a look-up; other blocks of eight are
+// blended `passes` times in registers (the same bytes: the blend is exact), and the last few
+// pixels of a row looked up, a run of one repeated pixel once.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -45,6 +46,8 @@ class FillTable {
   uint8_t alpha_[256];
   int zero_below_ = 0;        // every pixel of alpha below this maps to (0, 0, 0, 0)
   bool opaque_kept_ = false;  // every pixel of alpha 255 maps to itself
+  // The fills blended in registers over a block of eight (where there are vector kernels).
+  void (*block_)(uint8_t* p, uint32_t source, int passes) = nullptr;
 };
 
 // A few recently used tables, so a frame's repeated fills do not rebuild them.

@@ -84,6 +84,10 @@ void fill_row_fast(Rgba colour, uint8_t* dst, int n, BlendMode m) {
 }
 
 void highlight_row_reference(const HighlightRow& r) {
+  if (r.touched) {
+    r.touched[0] = 0;
+    r.touched[1] = r.screen ? r.n : 0;
+  }
   const uint8_t clear[4] = {r.clear.r, r.clear.g, r.clear.b, r.clear.a};
   for (int i = 0; i < r.n; ++i) {
     uint8_t* h = r.high + 4 * i;

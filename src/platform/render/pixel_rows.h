@@ -66,6 +66,8 @@ struct HighlightRow {
   Rgba clear;
   BlendMode cut_mode;
   SourceTint high_tint, liquid_tint;
+  // Optional: set to the screen pixels [touched[0], touched[1]) that may have changed.
+  int* touched = nullptr;
 };
 void highlight_row_reference(const HighlightRow& r);
 bool highlight_row_has_fast_form(BlendMode cut_mode, Rgba clear);

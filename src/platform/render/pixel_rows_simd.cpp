@@ -9,6 +9,7 @@
 // never pushed up. In lanes: mulhi_epu16(x, 0x8081) gives (x * 0x8081) >> 16, then >> 7.
 #include "platform/render/pixel_rows_simd.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -134,6 +135,29 @@ constexpr std::array<std::array<RowKernel, kBlendFactorCount>, kBlendFactorCount
 
 const auto kKernels = make_kernels(std::make_integer_sequence<int, kBlendFactorCount>{});
 
+template <BlendFactor FS, BlendFactor FD>
+DP_AVX2 void fill_block_avx2(uint8_t* p, uint32_t source, int passes) {
+  const __m256i s = _mm256_set1_epi32(static_cast<int>(source));
+  __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+  for (int k = 0; k < passes; ++k) d = blend8<FS, FD>(s, d, false, _mm256_setzero_si256());
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), d);
+}
+
+template <int FS, int... FD>
+constexpr void set_fill_kernels_for(FillBlockKernel* out, std::integer_sequence<int, FD...>) {
+  ((out[FD] = &fill_block_avx2<static_cast<BlendFactor>(FS), static_cast<BlendFactor>(FD)>), ...);
+}
+
+template <int... FS>
+constexpr std::array<std::array<FillBlockKernel, kBlendFactorCount>, kBlendFactorCount> make_fill_kernels(
+    std::integer_sequence<int, FS...>) {
+  std::array<std::array<FillBlockKernel, kBlendFactorCount>, kBlendFactorCount> table{};
+  ((set_fill_kernels_for<FS>(table[FS].data(), std::make_integer_sequence<int, kBlendFactorCount>{})), ...);
+  return table;
+}
+
+const auto kFillKernels = make_fill_kernels(std::make_integer_sequence<int, kBlendFactorCount>{});
+
 DP_AVX2 void add_term_row_avx2(const uint8_t* term, uint8_t* dst, int n) {
   const int bytes = 4 * n;
   int i = 0;
@@ -234,7 +258,8 @@ DP_AVX2 inline __m256i over_constant(const ConstantOver& c, __m256i d) {
 }
 
 template <BlendFactor FS, BlendFactor FD>
-DP_AVX2 inline void highlight_block(const uint8_t* l, const uint8_t* c, uint8_t* h, uint8_t* s, __m256i clear,
+// True when it blended the screen pixels.
+DP_AVX2 inline bool highlight_block(const uint8_t* l, const uint8_t* c, uint8_t* h, uint8_t* s, __m256i clear,
                                     __m256i h0, bool high_tinted, __m256i th, bool liquid_tinted, __m256i tl,
                                     const ConstantOver& full) {
   using F = BlendFactor;
@@ -245,7 +270,7 @@ DP_AVX2 inline void highlight_block(const uint8_t* l, const uint8_t* c, uint8_t*
     // Clear liquid, clear cut source: the highlight of a clear pixel, no copy and no cut there
     // (with no cut source h0 is the clear colour itself, set by the caller).
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(h), c ? h0 : clear);
-    return;
+    return false;
   }
   const __m256i none = _mm256_setzero_si256();
   // Inside the water the blocks are opaque: normal blending of an opaque source is the source
@@ -257,7 +282,7 @@ DP_AVX2 inline void highlight_block(const uint8_t* l, const uint8_t* c, uint8_t*
     else hv = blend8<FS, FD>(cv, hv, false, none);
   }
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(h), hv);
-  if (!s) return;
+  if (!s) return false;
   __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
   // A clear highlight adds nothing (its tinted alpha is 0 too).
   if (!_mm256_testz_si256(hv, alpha_bytes)) sv = blend8<F::SrcAlpha, F::One>(hv, sv, high_tinted, th);
@@ -268,6 +293,7 @@ DP_AVX2 inline void highlight_block(const uint8_t* l, const uint8_t* c, uint8_t*
     sv = blend8<F::SrcAlpha, F::InvSrcAlpha>(lv, sv, liquid_tinted, tl);
   }
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(s), sv);
+  return true;
 }
 
 template <BlendFactor FS, BlendFactor FD>
@@ -281,11 +307,14 @@ DP_AVX2 void highlight_row_avx2(const HighlightRow& r) {
   const bool high_tinted = !r.high_tint.identity(), liquid_tinted = !r.liquid_tint.identity();
   const __m256i th = tint_vector(r.high_tint), tl = tint_vector(r.liquid_tint);
   const ConstantOver full = constant_over(0xFFFFFFFFu, liquid_tinted, tl);
-  int i = 0;
+  int i = 0, first = r.n, last = 0;  // screen pixels blended
   for (; i + 8 <= r.n; i += 8) {
-    highlight_block<FS, FD>(r.liquid + 4 * i, r.cut ? r.cut + 4 * i : nullptr, r.high + 4 * i,
-                            r.screen ? r.screen + 4 * i : nullptr, clear, h0, high_tinted, th, liquid_tinted, tl,
-                            full);
+    if (highlight_block<FS, FD>(r.liquid + 4 * i, r.cut ? r.cut + 4 * i : nullptr, r.high + 4 * i,
+                                r.screen ? r.screen + 4 * i : nullptr, clear, h0, high_tinted, th, liquid_tinted, tl,
+                                full)) {
+      first = std::min(first, i);
+      last = i + 8;
+    }
   }
   if (i < r.n) {
     // The last few pixels by way of a block of eight.
@@ -294,10 +323,17 @@ DP_AVX2 void highlight_row_avx2(const HighlightRow& r) {
     __builtin_memcpy(lb, r.liquid + 4 * i, bytes);
     if (r.cut) __builtin_memcpy(cb, r.cut + 4 * i, bytes);
     if (r.screen) __builtin_memcpy(sb, r.screen + 4 * i, bytes);
-    highlight_block<FS, FD>(lb, r.cut ? cb : nullptr, hb, r.screen ? sb : nullptr, clear, h0, high_tinted, th,
-                            liquid_tinted, tl, full);
+    if (highlight_block<FS, FD>(lb, r.cut ? cb : nullptr, hb, r.screen ? sb : nullptr, clear, h0, high_tinted, th,
+                                liquid_tinted, tl, full)) {
+      first = std::min(first, i);
+      last = r.n;
+    }
     __builtin_memcpy(r.high + 4 * i, hb, bytes);
     if (r.screen) __builtin_memcpy(r.screen + 4 * i, sb, bytes);
+  }
+  if (r.touched) {
+    r.touched[0] = first;
+    r.touched[1] = std::max(first, last);
   }
 }
 
@@ -368,6 +404,10 @@ RowKernel kernel(BlendMode m) {
   return available() ? kKernels[static_cast<int>(m.src)][static_cast<int>(m.dst)] : nullptr;
 }
 
+FillBlockKernel fill_block_kernel(BlendMode m) {
+  return available() ? kFillKernels[static_cast<int>(m.src)][static_cast<int>(m.dst)] : nullptr;
+}
+
 // Four 64-bit fixed-point values within `guard` of a whole number: the fraction of f + guard
 // is below 2 guard.
 DP_AVX2 inline __m256i near_whole4(__m256i f, __m256i guard, __m256i twice_guard, __m256i frac_mask) {
@@ -415,20 +455,33 @@ int step_texels(const uint8_t* img, int stride_px, int64_t fu, int64_t fv, int64
 DP_AVX2 void add_term_rows_avx2(const uint8_t* term, size_t term_stride, uint8_t* dst, size_t dst_stride, int n,
                                 int rows) {
   const int bytes = 4 * n;
-  const int pixels_left = n % 8;
-  const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(pixels_left), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+  const int whole = bytes & ~31, left = bytes - whole;
   for (int r = 0; r < rows; ++r, term += term_stride, dst += dst_stride) {
     int i = 0;
-    for (; i + 32 <= bytes; i += 32) {
+    for (; i < whole; i += 32) {
       __m256i* dp = reinterpret_cast<__m256i*>(dst + i);
       const __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(term + i));
       _mm256_storeu_si256(dp, _mm256_adds_epu8(_mm256_loadu_si256(dp), t));
     }
-    if (pixels_left) {
-      // The last pixels, loaded and stored under a mask of whole pixels.
-      int* dp = reinterpret_cast<int*>(dst + i);
-      const __m256i t = _mm256_maskload_epi32(reinterpret_cast<const int*>(term + i), mask);
-      _mm256_maskstore_epi32(dp, mask, _mm256_adds_epu8(_mm256_maskload_epi32(dp, mask), t));
+    // The last pixels four, two and one at a time (masked stores are slow on some machines).
+    if (left & 16) {
+      __m128i* dp = reinterpret_cast<__m128i*>(dst + i);
+      const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(term + i));
+      _mm_storeu_si128(dp, _mm_adds_epu8(_mm_loadu_si128(dp), t));
+      i += 16;
+    }
+    if (left & 8) {
+      __m128i* dp = reinterpret_cast<__m128i*>(dst + i);
+      const __m128i t = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(term + i));
+      _mm_storel_epi64(dp, _mm_adds_epu8(_mm_loadl_epi64(dp), t));
+      i += 8;
+    }
+    if (left & 4) {
+      int t, d;
+      __builtin_memcpy(&t, term + i, 4);
+      __builtin_memcpy(&d, dst + i, 4);
+      d = _mm_cvtsi128_si32(_mm_adds_epu8(_mm_cvtsi32_si128(d), _mm_cvtsi32_si128(t)));
+      __builtin_memcpy(dst + i, &d, 4);
     }
   }
 }
@@ -490,6 +543,7 @@ void blend_row(const uint8_t* src, uint8_t* dst, int n, SourceTint tint, BlendMo
 }
 void add_term_row(const uint8_t* term, uint8_t* dst, int n) { scalar::add_term_row(term, dst, n); }
 RowKernel kernel(BlendMode) { return nullptr; }
+FillBlockKernel fill_block_kernel(BlendMode) { return nullptr; }
 int step_texels(const uint8_t*, int, int64_t, int64_t, int64_t, int64_t, int, int64_t, uint8_t*) { return 0; }
 void add_term_rows(const uint8_t* term, size_t term_stride, uint8_t* dst, size_t dst_stride, int n, int rows) {
   for (int r = 0; r < rows; ++r) scalar::add_term_row(term + r * term_stride, dst + r * dst_stride, n);

@@ -9,8 +9,9 @@
 //
 // Speed. The common blends run in vectorised kernels, repeated full fills of one colour are
 // merged into one pass through lookup tables (fill_table.h), scaled and turned pictures are
-// sampled row by row (image_rows.h), and the liquid's highlight and composition are one pass
-// (draw_highlighted_canvas). All of that gives the same bytes as the reference path, which
+// sampled row by row (image_rows.h), and the liquid's passes (blobs, sharpening, highlight and
+// composition) are one pass over its rows (draw_liquid, draw_highlighted_canvas). All of that
+// gives the same bytes as the reference path, which
 // set_fast_paths(false) selects (for tests and benchmarks). Everything runs on the calling
 // thread: at the game's sizes, splitting passes over threads was measured to cost more than
 // it gave, on one core and on several.
@@ -120,6 +121,34 @@ class Renderer {
   };
   bool draw_highlighted_canvas(const HighlightedCanvas& h);
 
+  // A liquid canvas drawn and laid over the screen, only in the rectangles `rects` (canvas
+  // pixels), as these calls would, each under a scissor of the rectangle named:
+  //   for each rectangle: clear the canvas to (clear_colour, alpha 0);
+  //   under `blob_clip`: draw `blob` additively at every point of `xy` (draw_particles);
+  //   for each rectangle: blend the fill (fill_*) `fills` times with `fill_mode` (fill_rect);
+  //   for each rectangle: draw_highlighted_canvas(compose).
+  // The scissor is off afterwards, the target the screen, the blending normal. Made in one pass
+  // over the rows where it can: each canvas row summed, sharpened and laid over the screen
+  // while it is in the cache, instead of four passes over the canvas. That takes rectangles
+  // that share no row, top to bottom, blobs whose pixels all lie in them, and the screen's
+  // view unscaled at whole pixels. True when it was made in one pass.
+  struct LiquidDraw {
+    HighlightedCanvas compose;  // the canvas, its highlight, and how both are laid
+    Rgb clear_colour = colors::white;
+    std::vector<ClipRect> rects;
+    const Sprite* blob = nullptr;
+    int blob_frame = 0;
+    const float* xy = nullptr;  // x0, y0, x1, y1, ...
+    size_t count = 0;
+    ClipRect blob_clip;
+    BlendMode fill_mode;
+    int fills = 0;
+    float fill_x0 = 0, fill_y0 = 0, fill_x1 = 0, fill_y1 = 0;
+    Rgb fill_colour = colors::white;
+    float fill_alpha = 1.f;
+  };
+  bool draw_liquid(const LiquidDraw& d);
+
   // Pictures. The sprite's origin lands on (x, y); scale, then rotation counter-clockwise in
   // degrees, about the origin.
   void draw_sprite(const Sprite& s, int frame, float x, float y, float xscale = 1.f, float yscale = 1.f,
@@ -189,6 +218,12 @@ class Renderer {
   void apply_fill_rows(const PendingFill& p, const FillTable* table, int ya, int yb) const;
   void draw_highlighted_canvas_by_calls(const HighlightedCanvas& h);
   bool draw_highlighted_canvas_fused(const HighlightedCanvas& h);
+  struct HighlightPass;
+  bool prepare_highlight_pass(const HighlightedCanvas& h, HighlightPass* pass);
+  void draw_liquid_by_calls(const LiquidDraw& d);
+  bool draw_liquid_fused(const LiquidDraw& d);
+  // The additive term of a blob picture (kept while the picture is unchanged).
+  const std::vector<uint8_t>& blob_term(const Surface& img);
   // A picture with its point (ox, oy) placed at room (x, y), then scaled and rotated.
   void draw_image(const Surface& img, float ox, float oy, float x, float y, float xscale, float yscale,
                   float angle_deg, SourceTint tint);
@@ -243,6 +278,8 @@ class Renderer {
   uint64_t opaque_stamp_ = 0;  // the last picture found opaque throughout
   std::vector<Overlay> overlays_;
   uint64_t overlay_uses_ = 0;
+  uint64_t blob_term_stamp_ = 0;
+  std::vector<uint8_t> blob_term_;
 };
 
 }  // namespace dp

@@ -10,7 +10,9 @@
 // of each row. The bytes are those of the separate draws.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
+#include "platform/render/highlight_pass.h"
 #include "platform/render/pixel_rows.h"
 #include "platform/render/pixel_rows_simd.h"
 #include "platform/render/renderer.h"
@@ -38,7 +40,9 @@ void Renderer::draw_highlighted_canvas_by_calls(const HighlightedCanvas& h) {
   draw_canvas(h.canvas, 0, 0, h.tint, h.alpha);
 }
 
-bool Renderer::draw_highlighted_canvas_fused(const HighlightedCanvas& h) {
+// The rows of draw_highlighted_canvas as they are now set (target, view, scissor); false where
+// they cannot be made one at a time.
+bool Renderer::prepare_highlight_pass(const HighlightedCanvas& h, HighlightPass* pass) {
   if (!fast_ || h.canvas == h.highlight) return false;
   auto liquid_it = canvases_.find(h.canvas);
   auto high_it = canvases_.find(h.highlight);
@@ -61,6 +65,110 @@ bool Renderer::draw_highlighted_canvas_fused(const HighlightedCanvas& h) {
       std::fabs(h.cut_x) > 1e8 || std::fabs(h.cut_y) > 1e8)
     return false;
 
+  HighlightPass& p = *pass;
+  p.renderer = this;
+  p.liquid = &liquid;
+  p.high = &high;
+  p.screen = &screen_;
+  // Highlight rows and columns (the canvas clip); where the cut copy lands.
+  p.hc = on_high.clip;
+  p.cx = first_pixel_at(h.cut_x);
+  p.cy = first_pixel_at(h.cut_y);
+  p.cut_x0 = std::max(p.hc.x0, p.cx);
+  p.cut_x1 = std::min(p.hc.x1, p.cx + w);
+  // Screen: canvas pixel (u, v) lands on (u + ox, v + oy), within the screen clip.
+  p.ox = first_pixel_at(sx0);
+  p.oy = first_pixel_at(sy0);
+  const ClipRect sc = on_screen.clip;
+  p.scr_x0 = std::max(p.ox, sc.x0);
+  p.scr_x1 = std::min(p.ox + w, sc.x1);
+  p.scr_y0 = std::max(p.oy, sc.y0);
+  p.scr_y1 = std::min(p.oy + ht, sc.y1);
+  p.screen_rows = !sc.empty() && p.scr_x0 < p.scr_x1 && p.scr_y0 < p.scr_y1;
+  p.high_tint = SourceTint::of(h.highlight_tint, h.highlight_alpha);
+  p.liquid_tint = SourceTint::of(h.tint, h.alpha);
+  p.clear = Rgba{h.clear_colour.r, h.clear_colour.g, h.clear_colour.b, 0};
+  __builtin_memcpy(&p.clear_px, &p.clear, 4);
+  p.cut = h.cut;
+  // Each row in one kernel where it has the form for this cut; otherwise step by step.
+  p.one_kernel = highlight_row_has_fast_form(h.cut, p.clear);
+
+  // Canvas rows that either part touches.
+  p.row_begin = ht;
+  p.row_end = 0;
+  if (!p.hc.empty()) {
+    p.row_begin = std::min(p.row_begin, p.hc.y0);
+    p.row_end = std::max(p.row_end, p.hc.y1);
+  }
+  if (p.screen_rows) {
+    p.row_begin = std::min(p.row_begin, p.scr_y0 - p.oy);
+    p.row_end = std::max(p.row_end, p.scr_y1 - p.oy);
+  }
+  return true;
+}
+
+void Renderer::HighlightPass::row(int y) const {
+  const int screen_y = y + oy;
+  const bool on_screen_row = screen_rows && screen_y >= scr_y0 && screen_y < scr_y1;
+  const int u0 = scr_x0 - ox, un = scr_x1 - scr_x0;  // the canvas columns laid on the screen
+  bool screen_done = false;
+  if (!hc.empty() && y >= hc.y0 && y < hc.y1) {
+    const int ly = y - cy;  // canvas row that the cut copy brings to row y
+    const int ht = liquid->height();
+    uint8_t* hrow = high->row(y);
+    const uint8_t* lrow = std::as_const(*liquid).row(y);
+    const bool cut_row = ly >= 0 && ly < ht && cut_x0 < cut_x1;
+    // With the screen row over exactly the highlight's columns, the kernel lays it too.
+    const bool with_screen = on_screen_row && u0 == hc.x0 && un == hc.x1 - hc.x0;
+    uint8_t* srow = with_screen ? screen->row(screen_y) + 4 * scr_x0 - 4 * hc.x0 : nullptr;
+    // Columns without a cut source, with one, and without again.
+    const int a = cut_row ? cut_x0 : hc.x1, b = cut_row ? cut_x1 : hc.x1;
+    auto segment = [&](int x0, int x1, bool with_cut) {
+      if (x0 >= x1) return;
+      HighlightRow r;
+      r.liquid = lrow + 4 * x0;
+      r.cut = with_cut ? std::as_const(*liquid).row(ly) + 4 * (x0 - cx) : nullptr;
+      r.high = hrow + 4 * x0;
+      r.screen = srow ? srow + 4 * x0 : nullptr;
+      r.n = x1 - x0;
+      r.clear = clear;
+      r.cut_mode = cut;
+      r.high_tint = high_tint;
+      r.liquid_tint = liquid_tint;
+      int touched[2] = {0, 0};
+      if (srow) r.touched = touched;
+      highlight_row_fast(r);
+      if (touched[0] < touched[1])
+        renderer->mark_written(screen, x0 + touched[0] + scr_x0 - hc.x0, screen_y, x0 + touched[1] + scr_x0 - hc.x0,
+                               screen_y + 1);
+    };
+    if (one_kernel) {
+      segment(hc.x0, a, false);
+      segment(a, b, true);
+      segment(b, hc.x1, false);
+      screen_done = with_screen;
+    } else {
+      const int n = hc.x1 - hc.x0;
+      simd::store_run(hrow, hc.x0, n, clear_px);
+      blend_row_fast(lrow + 4 * hc.x0, hrow + 4 * hc.x0, n, SourceTint{}, BlendMode::normal());
+      if (cut_row)
+        blend_row_fast(std::as_const(*liquid).row(ly) + 4 * (cut_x0 - cx), hrow + 4 * cut_x0, cut_x1 - cut_x0,
+                       SourceTint{}, cut);
+    }
+  }
+  if (on_screen_row && !screen_done) {
+    renderer->mark_written(screen, scr_x0, screen_y, scr_x1, screen_y + 1);
+    uint8_t* srow = screen->row(screen_y) + 4 * scr_x0;
+    blend_row_fast(std::as_const(*high).row(y) + 4 * u0, srow, un, high_tint, BlendMode::additive());
+    blend_row_fast(std::as_const(*liquid).row(y) + 4 * u0, srow, un, liquid_tint, BlendMode::normal());
+  }
+}
+
+bool Renderer::draw_highlighted_canvas_fused(const HighlightedCanvas& h) {
+  HighlightPass pass;
+  if (!prepare_highlight_pass(h, &pass)) return false;
+  Surface& liquid = *pass.liquid;
+
   // A merged fill on the canvas is done row by row below; any other finishes now.
   PendingFill fill;
   if (pending_.active && pending_.surface == &liquid) {
@@ -76,87 +184,9 @@ bool Renderer::draw_highlighted_canvas_fused(const HighlightedCanvas& h) {
     apply_fill_rows(fill, fill_table, filled_to, y_end);
     filled_to = std::max(filled_to, y_end);
   };
-
-  // Highlight rows and columns (the canvas clip); where the cut copy lands.
-  const ClipRect hc = on_high.clip;
-  const int cx = first_pixel_at(h.cut_x), cy = first_pixel_at(h.cut_y);
-  const int cut_x0 = std::max(hc.x0, cx), cut_x1 = std::min(hc.x1, cx + w);
-  // Screen: canvas pixel (u, v) lands on (u + ox, v + oy), within the screen clip.
-  const int ox = first_pixel_at(sx0), oy = first_pixel_at(sy0);
-  const ClipRect sc = on_screen.clip;
-  const int scr_x0 = std::max(ox, sc.x0), scr_x1 = std::min(ox + w, sc.x1);
-  const int scr_y0 = std::max(oy, sc.y0), scr_y1 = std::min(oy + ht, sc.y1);
-  const bool screen_rows = !sc.empty() && scr_x0 < scr_x1 && scr_y0 < scr_y1;
-  if (screen_rows) mark_written(&screen_, scr_x0, scr_y0, scr_x1, scr_y1);
-  const SourceTint high_tint = SourceTint::of(h.highlight_tint, h.highlight_alpha);
-  const SourceTint liquid_tint = SourceTint::of(h.tint, h.alpha);
-
-  Rgba clear{h.clear_colour.r, h.clear_colour.g, h.clear_colour.b, 0};
-  uint32_t clear_px;
-  __builtin_memcpy(&clear_px, &clear, 4);
-
-  // Canvas rows that either part touches.
-  int y_begin = ht, y_end = 0;
-  if (!hc.empty()) {
-    y_begin = std::min(y_begin, hc.y0);
-    y_end = std::max(y_end, hc.y1);
-  }
-  if (screen_rows) {
-    y_begin = std::min(y_begin, scr_y0 - oy);
-    y_end = std::max(y_end, scr_y1 - oy);
-  }
-  // Each row in one kernel where it has the form for this cut; otherwise step by step.
-  const bool one_kernel = highlight_row_has_fast_form(h.cut, clear);
-  for (int y = y_begin; y < y_end; ++y) {
-    const int screen_y = y + oy;
-    const bool on_screen_row = screen_rows && screen_y >= scr_y0 && screen_y < scr_y1;
-    const int u0 = scr_x0 - ox, un = scr_x1 - scr_x0;  // the canvas columns laid on the screen
-    bool screen_done = false;
-    if (!hc.empty() && y >= hc.y0 && y < hc.y1) {
-      const int ly = y - cy;  // canvas row that the cut copy brings to row y
-      finish_fill_to(std::max(y, ly) + 1);
-      uint8_t* hrow = high.row(y);
-      const uint8_t* lrow = liquid.row(y);
-      const bool cut_row = ly >= 0 && ly < ht && cut_x0 < cut_x1;
-      // With the screen row over exactly the highlight's columns, the kernel lays it too.
-      const bool with_screen = on_screen_row && u0 == hc.x0 && un == hc.x1 - hc.x0;
-      uint8_t* srow = with_screen ? screen_.row(screen_y) + 4 * scr_x0 - 4 * hc.x0 : nullptr;
-      // Columns without a cut source, with one, and without again.
-      const int a = cut_row ? cut_x0 : hc.x1, b = cut_row ? cut_x1 : hc.x1;
-      auto segment = [&](int x0, int x1, bool cut) {
-        if (x0 >= x1) return;
-        HighlightRow row;
-        row.liquid = lrow + 4 * x0;
-        row.cut = cut ? liquid.row(ly) + 4 * (x0 - cx) : nullptr;
-        row.high = hrow + 4 * x0;
-        row.screen = srow ? srow + 4 * x0 : nullptr;
-        row.n = x1 - x0;
-        row.clear = clear;
-        row.cut_mode = h.cut;
-        row.high_tint = high_tint;
-        row.liquid_tint = liquid_tint;
-        highlight_row_fast(row);
-      };
-      if (one_kernel) {
-        segment(hc.x0, a, false);
-        segment(a, b, true);
-        segment(b, hc.x1, false);
-        screen_done = with_screen;
-      } else {
-        const int n = hc.x1 - hc.x0;
-        simd::store_run(hrow, hc.x0, n, clear_px);
-        blend_row_fast(lrow + 4 * hc.x0, hrow + 4 * hc.x0, n, SourceTint{}, BlendMode::normal());
-        if (cut_row)
-          blend_row_fast(liquid.row(ly) + 4 * (cut_x0 - cx), hrow + 4 * cut_x0, cut_x1 - cut_x0, SourceTint{},
-                         h.cut);
-      }
-    }
-    if (on_screen_row && !screen_done) {
-      finish_fill_to(y + 1);
-      uint8_t* srow = screen_.row(screen_y) + 4 * scr_x0;
-      blend_row_fast(high.row(y) + 4 * u0, srow, un, high_tint, BlendMode::additive());
-      blend_row_fast(liquid.row(y) + 4 * u0, srow, un, liquid_tint, BlendMode::normal());
-    }
+  for (int y = pass.row_begin; y < pass.row_end; ++y) {
+    finish_fill_to(pass.last_row_read(y) + 1);
+    pass.row(y);
   }
   finish_fill_to(fill.active ? fill.y1 : 0);
   target_ = kNoCanvas;

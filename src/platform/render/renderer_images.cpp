@@ -28,8 +28,6 @@ void angle_cos_sin(double deg, double* c, double* s) {
   *s = std::sin(a * kPi / 180.0);
 }
 
-bool finite_coordinate(double v) { return std::isfinite(v) && std::fabs(v) < 1e8; }
-
 }  // namespace
 
 // The picture point (ox, oy) goes to room (x, y). With u, v the picture's own coordinates,

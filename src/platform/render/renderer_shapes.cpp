@@ -10,8 +10,6 @@ namespace dp {
 
 namespace {
 
-Rgba shape_colour(Rgb c, float alpha) { return {c.r, c.g, c.b, alpha_to_byte(alpha)}; }
-
 bool finite4(float a, float b, float c, float d) {
   return std::isfinite(a) && std::isfinite(b) && std::isfinite(c) && std::isfinite(d);
 }
