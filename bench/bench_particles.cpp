@@ -27,31 +27,17 @@
 
 #include "platform/particles/particle_system.h"
 #include "platform/units.h"
+#include "released_column.h"
 
 namespace {
 
 namespace dpp = dp::particles;
 using dp::px_to_m;
+using dp::bench::add_strip_basin;
+using dp::bench::ReleasedColumnTank;
 constexpr float kDt = 1.f / 60.f;
 
-b2Vec2 m(float x, float y) { return b2Vec2(px_to_m(x), px_to_m(y)); }
-
-// A floor and two walls of 4 px strips, 40 px long each.
-void add_strip_basin(b2World& world, float left, float right, float top, float bottom) {
-  b2BodyDef bd;
-  b2Body* body = world.CreateBody(&bd);
-  auto strip = [&](float x0, float y0, float x1, float y1) {
-    b2PolygonShape s;
-    s.SetAsBox(px_to_m(0.5f * (x1 - x0)), px_to_m(0.5f * (y1 - y0)),
-               m(0.5f * (x0 + x1), 0.5f * (y0 + y1)), 0);
-    body->CreateFixture(&s, 0);
-  };
-  for (float x = left - 4; x < right + 4; x += 40) strip(x, bottom, std::min(x + 40, right + 4), bottom + 4);
-  for (float y = top; y < bottom; y += 40) {
-    strip(left - 4, y, left, std::min(y + 40, bottom));
-    strip(right, y, right + 4, std::min(y + 40, bottom));
-  }
-}
+constexpr auto m = dp::bench::room_m;
 
 // One drop of the same water as a Box2D circle body: the particle radius and density.
 void add_circle_drop(b2Body* body) {
@@ -197,29 +183,6 @@ void VersusBox2DCircles(benchmark::State& state) {
 }
 BENCHMARK(VersusBox2DCircles)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-// A square column of n particles against the left wall of a tank wide enough for it to run out
-// for a second, the gate a static body that is removed to release it.
-struct Release {
-  b2World world{b2Vec2(0, dp::kGravity)};
-  b2Body* gate = nullptr;
-  float left = 100, side = 0, bottom = 0;
-
-  explicit Release(int n) {
-    side = std::sqrt(static_cast<float>(n) * 256.f);
-    bottom = side + 200;
-    add_strip_basin(world, left, left + 4.f * side + 800.f, 0, bottom);
-    b2BodyDef bd;
-    gate = world.CreateBody(&bd);
-    b2PolygonShape s;
-    s.SetAsBox(px_to_m(2), px_to_m(0.5f * bottom), m(left + side + 2, 0.5f * bottom), 0);
-    gate->CreateFixture(&s, 0);
-  }
-  void open() {
-    world.DestroyBody(gate);
-    gate = nullptr;
-  }
-};
-
 void ReleasedColumn(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   constexpr int kFrames = 60;
@@ -227,15 +190,9 @@ void ReleasedColumn(benchmark::State& state) {
   int moving = 0;
   for (auto _ : state) {
     {
-      Release r(n);
+      ReleasedColumnTank r(n);
       dpp::ParticleSystem ps(r.world);
-      for (int k = 0; k < n; ++k) {
-        const int per_row = static_cast<int>(r.side / 16);
-        dpp::ParticleDef d;
-        d.x = r.left + 8 + 16.f * static_cast<float>(k % per_row);
-        d.y = r.bottom - 8 - 16.f * static_cast<float>(k / per_row);
-        ps.create(d);
-      }
+      r.fill(ps, n);
       r.open();
       const auto t0 = std::chrono::steady_clock::now();
       for (int f = 0; f < kFrames; ++f) {
@@ -252,7 +209,7 @@ void ReleasedColumn(benchmark::State& state) {
       }
     }
     {
-      Release r(n);
+      ReleasedColumnTank r(n);
       r.world.SetAllowSleeping(false);
       const int per_row = static_cast<int>(r.side / 16.2f);
       for (int k = 0; k < n; ++k) {

@@ -32,6 +32,7 @@
 #include "platform/particles/neighbour_grid.h"
 #include "platform/particles/particle_system.h"
 #include "platform/units.h"
+#include "released_column.h"
 
 #if defined(__x86_64__) && defined(__GNUC__)
 // GCC 12 warns of the undefined vectors inside its own AVX-512 intrinsics.
@@ -44,11 +45,8 @@
 namespace {
 
 namespace dpp = dp::particles;
-using dp::px_to_m;
 constexpr float kDt = 1.f / 60.f;
 constexpr int kPad = 64;  // the cell-ordered arrays run this far past their end
-
-b2Vec2 m(float x, float y) { return b2Vec2(px_to_m(x), px_to_m(y)); }
 
 double seconds_since(std::chrono::steady_clock::time_point t0) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -56,37 +54,12 @@ double seconds_since(std::chrono::steady_clock::time_point t0) {
 
 // The released column of bench_particles (same tank, same water), after `frames` steps.
 std::vector<float> column_water(int n, int frames) {
-  b2World world(b2Vec2(0, dp::kGravity));
-  const float side = std::sqrt(static_cast<float>(n) * 256.f), bottom = side + 200, left = 100;
-  const float right = left + 4.f * side + 800.f;
-  b2BodyDef bd;
-  b2Body* tank = world.CreateBody(&bd);
-  auto strip = [&](float x0, float y0, float x1, float y1) {
-    b2PolygonShape s;
-    s.SetAsBox(px_to_m(0.5f * (x1 - x0)), px_to_m(0.5f * (y1 - y0)),
-               m(0.5f * (x0 + x1), 0.5f * (y0 + y1)), 0);
-    tank->CreateFixture(&s, 0);
-  };
-  for (float x = left - 4; x < right + 4; x += 40) strip(x, bottom, std::min(x + 40, right + 4), bottom + 4);
-  for (float y = 0; y < bottom; y += 40) {
-    strip(left - 4, y, left, std::min(y + 40, bottom));
-    strip(right, y, right + 4, std::min(y + 40, bottom));
-  }
-  b2Body* gate = world.CreateBody(&bd);
-  b2PolygonShape g;
-  g.SetAsBox(px_to_m(2), px_to_m(0.5f * bottom), m(left + side + 2, 0.5f * bottom), 0);
-  gate->CreateFixture(&g, 0);
-  dpp::ParticleSystem ps(world);
-  const int per_row = static_cast<int>(side / 16);
-  for (int k = 0; k < n; ++k) {
-    dpp::ParticleDef d;
-    d.x = left + 8 + 16.f * static_cast<float>(k % per_row);
-    d.y = bottom - 8 - 16.f * static_cast<float>(k / per_row);
-    ps.create(d);
-  }
-  world.DestroyBody(gate);
+  dp::bench::ReleasedColumnTank tank(n);
+  dpp::ParticleSystem ps(tank.world);
+  tank.fill(ps, n);
+  tank.open();
   for (int f = 0; f < frames; ++f) {
-    world.Step(kDt, dp::kVelocityIterations, dp::kPositionIterations);
+    tank.world.Step(kDt, dp::kVelocityIterations, dp::kPositionIterations);
     ps.step(kDt);
   }
   std::vector<float> xy;

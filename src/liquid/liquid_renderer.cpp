@@ -200,7 +200,7 @@ void LiquidRenderer::draw_canvas_passes(const LiquidScene& scene, size_t layer, 
     d.fill_x0 = f.x0;
     d.fill_x1 = f.x1;
     d.fill_y0 = 0;
-    d.fill_y1 = 768;
+    d.fill_y1 = f.y1;
   }
   scene.renderer.draw_liquid(d);
 }
@@ -258,6 +258,7 @@ void LiquidRenderer::sharpen(Renderer& r, float first_view_left) const {
 LiquidRenderer::SharpenFill LiquidRenderer::sharpen_fill(float first_view_left) const {
   SharpenFill f;
   f.x1 = static_cast<float>(config_.canvas_w);
+  f.y1 = static_cast<float>(config_.canvas_h);
   if (config_.sharpen_window > 0) {
     f.x0 = first_view_left;
     f.x1 = first_view_left + static_cast<float>(config_.sharpen_window);
@@ -271,7 +272,7 @@ void LiquidRenderer::sharpen_layer(Renderer& r, size_t layer, float first_view_l
   const SharpenFill f = sharpen_fill(first_view_left);
   r.set_target(water_[layer]);
   r.set_blend(f.mode);
-  for (int k = 0; k < kSharpenFills; ++k) r.fill_rect(f.x0, 0, f.x1, 768, colors::white, 1.f);
+  for (int k = 0; k < kSharpenFills; ++k) r.fill_rect(f.x0, 0, f.x1, f.y1, colors::white, 1.f);
   r.reset_target();
 }
 

@@ -140,7 +140,8 @@ class LiquidRenderer {
   void draw_layer(const LiquidScene& scene, size_t layer);
   struct SharpenFill {
     BlendMode mode;
-    float x0 = 0, x1 = 0;  // the columns filled (rows 0 to 768)
+    float x0 = 0, x1 = 0;  // the columns filled
+    float y1 = 0;          // and the rows, from 0: the canvas's height
   };
   SharpenFill sharpen_fill(float first_view_left) const;
   void sharpen_layer(Renderer& r, size_t layer, float first_view_left) const;

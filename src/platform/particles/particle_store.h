@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/particles/particle_types.h"
+
 namespace dp::particles {
 
 // Internal mark of a particle destroyed by the game and waiting to be removed at the next
@@ -27,6 +29,12 @@ struct ParticleStore {
   std::vector<float> pressed;
 
   int size() const { return static_cast<int>(x.size()); }
+  // Plain water: no group, no flag beyond colour mixing (not a wall, powder, viscous or
+  // elastic matter, nor part of a body). Most water is.
+  bool plain(int i) const {
+    return group[static_cast<size_t>(i)] < 0 &&
+           (flags[static_cast<size_t>(i)] & ~static_cast<uint32_t>(kColorMixing)) == 0;
+  }
 
   void reserve(int n);
   void clear();

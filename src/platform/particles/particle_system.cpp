@@ -354,9 +354,7 @@ void ParticleSystem::find_pairs() {
   // of the tests above.
   // Wall samples (n and on) are not plain.
   plain_.assign(static_cast<size_t>(n + nb), 0);
-  for (int i = 0; i < n; ++i)
-    plain_[static_cast<size_t>(i)] =
-        group[i] < 0 && (flags[i] & ~static_cast<uint32_t>(kColorMixing)) == 0;
+  for (int i = 0; i < n; ++i) plain_[static_cast<size_t>(i)] = store_.plain(i);
   const uint8_t* plain = plain_.data();
   const float h = fluid_.kernel.h;
   grid_.build(all_x_.data(), all_y_.data(), n + nb, h);
@@ -535,8 +533,8 @@ int ParticleSystem::settle(int max_steps, float rest_speed, float dt) {
   steps += flow_to_rest(max_steps - steps, rest_speed, dt);
   // 3. Water still out of level is held by its packing: stirred loose (settle_stir.h), it
   //    levels, and comes to rest again.
-  const b2Vec2 g = world_.GetGravity();
-  const float gx = m_to_px(g.x) * settings_.gravity_scale, gy = m_to_px(g.y) * settings_.gravity_scale;
+  const Vec2 g = gravity_px();
+  const float gx = g.x, gy = g.y;
   const float g_len = std::hypot(gx, gy);
   if (g_len <= 0.f) return steps;
   const float up_x = -gx / g_len, up_y = -gy / g_len;
@@ -555,6 +553,12 @@ int ParticleSystem::settle(int max_steps, float rest_speed, float dt) {
     steps += flow_to_rest(kStirRest, rest_speed, dt);
   }
   return steps;
+}
+
+// The world's gravity as the particles feel it, px/s^2.
+Vec2 ParticleSystem::gravity_px() const {
+  const b2Vec2 g = world_.GetGravity();
+  return {m_to_px(g.x) * settings_.gravity_scale, m_to_px(g.y) * settings_.gravity_scale};
 }
 
 int ParticleSystem::flow_to_rest(int max_steps, float rest_speed, float dt) {
@@ -584,9 +588,8 @@ void ParticleSystem::run_step(float dt, bool held) {
   wall_pairs_.clear();
   if (n == 0) return;
   ParticleStore& s = store_;
-  const b2Vec2 g_world = world_.GetGravity();
-  const float gx = m_to_px(g_world.x) * settings_.gravity_scale;
-  const float gy = m_to_px(g_world.y) * settings_.gravity_scale;
+  const Vec2 g = gravity_px();
+  const float gx = g.x, gy = g.y;
   const float h = fluid_.kernel.h;
 
   // 1. Gravity and the prediction, taken through the bodies.

@@ -125,6 +125,7 @@ class ParticleSystem {
   // Steps the water alone, damped a little, until it is still or max_steps; velocities end
   // at 0. Returns the steps taken.
   int flow_to_rest(int max_steps, float rest_speed, float dt);
+  Vec2 gravity_px() const;
   void find_pairs();
   void place_rigid_groups();
   void give_bodies_the_wall_pushes(float dt);

@@ -25,11 +25,6 @@ int root_of(std::vector<int32_t>& body, int i) {
   return i;
 }
 
-// Water the stir moves: no group, no flag beyond colour mixing (not a wall, powder, viscous
-// or elastic matter, nor part of a body).
-bool stirred(const ParticleStore& s, int i) {
-  return s.group[i] < 0 && (s.flags[i] & ~static_cast<uint32_t>(kColorMixing)) == 0;
-}
 }  // namespace
 
 int SettleStir::find_uneven_bodies(const ParticleStore& s, const FluidPairs& pairs,
@@ -64,7 +59,7 @@ int SettleStir::find_uneven_bodies(const ParticleStore& s, const FluidPairs& pai
   };
   tops_.clear();
   for (int i = 0; i < n; ++i) {
-    if (!stirred(s, i)) continue;
+    if (!s.plain(i)) continue;
     tops_.push_back({body[static_cast<size_t>(i)], column_of(s.x[i], s.y[i]), s.x[i] * up_x + s.y[i] * up_y});
   }
   std::sort(tops_.begin(), tops_.end(), [](const Top& l, const Top& r) {
@@ -103,7 +98,7 @@ int SettleStir::find_uneven_bodies(const ParticleStore& s, const FluidPairs& pai
 
 bool SettleStir::stirs(const ParticleStore& s, int i) const {
   return i < static_cast<int>(body.size()) && uneven[static_cast<size_t>(body[static_cast<size_t>(i)])] &&
-         stirred(s, i);
+         s.plain(i);
 }
 
 void SettleStir::shake(ParticleStore& s, const FluidPairs& pairs, int step, float heat,
