@@ -237,7 +237,8 @@ bool Renderer::draw_liquid_fused(const LiquidDraw& d) {
     for (size_t j = band.first; j < band.end; ++j) {
       const int a = std::max(rects[j].x0, fill_xa), b = std::min(rects[j].x1, fill_xb);
       if (a >= b) continue;
-      for (int y = std::max(ya, fill_ya); y < std::min(yb, fill_yb); ++y) table->apply_row(liquid.row(y) + 4 * a, b - a);
+      const int y0 = std::max(ya, fill_ya), y1 = std::min(yb, fill_yb);
+      if (y0 < y1) table->apply_rows(liquid.row(y0) + 4 * a, row_stride, b - a, y1 - y0);
     }
   };
   const int lag = passes.empty() ? 0 : std::max(0, -passes.front().cy);  // a cut from below reads ahead
