@@ -96,16 +96,6 @@ void FillTable::apply_rows(uint8_t* first, size_t stride, int n, int rows) const
   if (batched > 0) blocks_(batch, batched, source, passes_);
 }
 
-simd::BlockFill FillTable::block_fill() const {
-  simd::BlockFill f;
-  f.zero_below = zero_below_;
-  f.opaque_kept = opaque_kept_;
-  f.blocks = blocks_;
-  std::memcpy(&f.source, &source_, 4);
-  f.passes = passes_;
-  return f;
-}
-
 const FillTable& FillTableCache::get(BlendMode mode, Rgba source, int passes) {
   for (size_t i = 0; i < tables_.size(); ++i) {
     const FillTable& t = tables_[i];

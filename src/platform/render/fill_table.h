@@ -22,7 +22,6 @@
 #include <vector>
 
 #include "platform/render/blend.h"
-#include "platform/render/pixel_rows_simd.h"
 
 namespace dp {
 
@@ -40,9 +39,6 @@ class FillTable {
   void apply_row(uint8_t* row, int n) const { apply_rows(row, 0, n, 1); }
   // The same on `rows` rows of n pixels, each `stride` bytes after the one before.
   void apply_rows(uint8_t* first, size_t stride, int n, int rows) const;
-  // The table's arithmetic for kernels that fill blocks of eight on their way (blocks is
-  // nullptr where there are no vector kernels).
-  simd::BlockFill block_fill() const;
 
  private:
   BlendMode mode_;

@@ -3,16 +3,11 @@
 //
 // Row y writes highlight row y and screen row y + oy (marking on the screen only the pixels
 // the liquid or its highlight lie over), and reads canvas rows y and y - cy: the caller makes
-// sure those canvas rows are finished before it asks for the row. With `fill` set, canvas row
-// y is finished but for that fill table, which the row applies first over the highlight's
-// columns, in the same pass where it can (the caller makes sure the cut reads only rows
-// before y, already filled).
+// sure those canvas rows are finished before it asks for the row.
 #pragma once
 #include <algorithm>
 #include <cstdint>
 
-#include "platform/render/fill_table.h"
-#include "platform/render/pixel_rows_simd.h"
 #include "platform/render/raster.h"
 #include "platform/render/renderer.h"
 
@@ -34,8 +29,6 @@ struct Renderer::HighlightPass {
   uint32_t clear_px = 0;
   BlendMode cut;
   bool one_kernel = false;       // each row in one kernel (the cut has the fast form)
-  const FillTable* fill = nullptr;  // applied to each canvas row first, where set
-  simd::BlockFill block_fill;       // its arithmetic for the kernel
   int row_begin = 0, row_end = 0;  // canvas rows either part touches
 
   // The last canvas row that row y reads.

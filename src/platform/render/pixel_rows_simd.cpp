@@ -291,29 +291,14 @@ DP_AVX2_PIECE __m256i over_constant(const ConstantOver& c, __m256i d) {
   return _mm256_packus_epi16(lo, hi);
 }
 
-// The fills of a fill table on the block at l (BlockFill), in place; the filled block.
-DP_AVX2_PIECE __m256i fill_block_in_place(uint8_t* l, __m256i lv, const BlockFill& f, __m256i below) {
-  const __m256i alpha_bytes = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
-  if (_mm256_testc_si256(lv, alpha_bytes)) {
-    if (f.opaque_kept) return lv;
-  } else if (_mm256_movemask_epi8(_mm256_cmpgt_epi32(below, _mm256_srli_epi32(lv, 24))) == -1) {
-    store(l, _mm256_setzero_si256());
-    return _mm256_setzero_si256();
-  }
-  uint8_t* one[1] = {l};
-  f.blocks(one, 1, f.source, f.passes);
-  return load(l);
-}
-
 template <BlendFactor FS, BlendFactor FD>
-// True when it blended the screen pixels. With `fill`, the liquid block is filled in place first.
-DP_AVX2 inline bool highlight_block(uint8_t* l, const uint8_t* c, uint8_t* h, uint8_t* s, __m256i clear,
+// True when it blended the screen pixels.
+DP_AVX2 inline bool highlight_block(const uint8_t* l, const uint8_t* c, uint8_t* h, uint8_t* s, __m256i clear,
                                     __m256i h0, bool high_tinted, __m256i th, bool liquid_tinted, __m256i tl,
-                                    const ConstantOver& full, const BlockFill* fill, __m256i below) {
+                                    const ConstantOver& full) {
   using F = BlendFactor;
   const __m256i alpha_bytes = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
-  __m256i lv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(l));
-  if (fill) lv = fill_block_in_place(l, lv, *fill, below);
+  const __m256i lv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(l));
   const __m256i cv = c ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c)) : _mm256_setzero_si256();
   if (_mm256_testz_si256(lv, alpha_bytes) && (!c || _mm256_testz_si256(cv, alpha_bytes))) {
     // Clear liquid, clear cut source: the highlight of a clear pixel, no copy and no cut there
@@ -345,11 +330,9 @@ DP_AVX2 inline bool highlight_block(uint8_t* l, const uint8_t* c, uint8_t* h, ui
   return true;
 }
 
-// `liquid` is r.liquid, writable, where the row is filled first (fill set).
 template <BlendFactor FS, BlendFactor FD>
-DP_AVX2 void highlight_row_avx2(const HighlightRow& r, uint8_t* liquid, const BlockFill* fill) {
+DP_AVX2 void highlight_row_avx2(const HighlightRow& r) {
   static_assert(kClearCutIsConstant<FS, FD>);
-  const __m256i below = _mm256_set1_epi32(fill ? fill->zero_below : 0);
   uint32_t clear_px;
   __builtin_memcpy(&clear_px, &r.clear, 4);
   const __m256i clear = _mm256_set1_epi32(static_cast<int>(clear_px));
@@ -359,35 +342,28 @@ DP_AVX2 void highlight_row_avx2(const HighlightRow& r, uint8_t* liquid, const Bl
   const __m256i th = tint_vector(r.high_tint), tl = tint_vector(r.liquid_tint);
   const ConstantOver full = constant_over(0xFFFFFFFFu, liquid_tinted, tl);
   int i = 0, first = r.n, last = 0;  // screen pixels blended
-  // Only read unless filled (the cast gives back the caller's own writable pixels).
-  uint8_t* const lrow = fill ? liquid : const_cast<uint8_t*>(r.liquid);
-  const uint8_t* const crow = r.cut;
-  uint8_t* const hrow = r.high;
-  uint8_t* const srow = r.screen;
-  const int n = r.n;
-  for (; i + 8 <= n; i += 8) {
-    if (highlight_block<FS, FD>(lrow + 4 * i, crow ? crow + 4 * i : nullptr, hrow + 4 * i,
-                                srow ? srow + 4 * i : nullptr, clear, h0, high_tinted, th, liquid_tinted, tl,
-                                full, fill, below)) {
+  for (; i + 8 <= r.n; i += 8) {
+    if (highlight_block<FS, FD>(r.liquid + 4 * i, r.cut ? r.cut + 4 * i : nullptr, r.high + 4 * i,
+                                r.screen ? r.screen + 4 * i : nullptr, clear, h0, high_tinted, th, liquid_tinted, tl,
+                                full)) {
       first = std::min(first, i);
       last = i + 8;
     }
   }
-  if (i < n) {
+  if (i < r.n) {
     // The last few pixels by way of a block of eight.
     alignas(32) uint8_t lb[32] = {}, cb[32] = {}, hb[32] = {}, sb[32] = {};
-    const size_t bytes = 4 * static_cast<size_t>(n - i);
-    __builtin_memcpy(lb, lrow + 4 * i, bytes);
-    if (crow) __builtin_memcpy(cb, crow + 4 * i, bytes);
-    if (srow) __builtin_memcpy(sb, srow + 4 * i, bytes);
-    if (highlight_block<FS, FD>(lb, crow ? cb : nullptr, hb, srow ? sb : nullptr, clear, h0, high_tinted, th,
-                                liquid_tinted, tl, full, fill, below)) {
+    const size_t bytes = 4 * static_cast<size_t>(r.n - i);
+    __builtin_memcpy(lb, r.liquid + 4 * i, bytes);
+    if (r.cut) __builtin_memcpy(cb, r.cut + 4 * i, bytes);
+    if (r.screen) __builtin_memcpy(sb, r.screen + 4 * i, bytes);
+    if (highlight_block<FS, FD>(lb, r.cut ? cb : nullptr, hb, r.screen ? sb : nullptr, clear, h0, high_tinted, th,
+                                liquid_tinted, tl, full)) {
       first = std::min(first, i);
-      last = n;
+      last = r.n;
     }
-    if (fill) __builtin_memcpy(lrow + 4 * i, lb, bytes);
-    __builtin_memcpy(hrow + 4 * i, hb, bytes);
-    if (srow) __builtin_memcpy(srow + 4 * i, sb, bytes);
+    __builtin_memcpy(r.high + 4 * i, hb, bytes);
+    if (r.screen) __builtin_memcpy(r.screen + 4 * i, sb, bytes);
   }
   if (r.touched) {
     r.touched[0] = first;
@@ -564,29 +540,18 @@ bool has_highlight_row(BlendMode cut_mode, Rgba clear) {
          (cut_mode == BlendMode{F::Zero, F::InvSrcAlpha} || cut_mode == BlendMode{F::SrcAlpha, F::SrcAlpha});
 }
 
-namespace {
-
-bool highlight_row_with(const HighlightRow& r, uint8_t* liquid, const BlockFill* fill) {
+bool highlight_row(const HighlightRow& r) {
   using F = BlendFactor;
   if (!has_highlight_row(r.cut_mode, r.clear)) return false;
   if (r.cut_mode == BlendMode{F::Zero, F::InvSrcAlpha}) {
-    highlight_row_avx2<F::Zero, F::InvSrcAlpha>(r, liquid, fill);
+    highlight_row_avx2<F::Zero, F::InvSrcAlpha>(r);
     return true;
   }
   if (r.cut_mode == BlendMode{F::SrcAlpha, F::SrcAlpha}) {
-    highlight_row_avx2<F::SrcAlpha, F::SrcAlpha>(r, liquid, fill);
+    highlight_row_avx2<F::SrcAlpha, F::SrcAlpha>(r);
     return true;
   }
   return false;
-}
-
-}  // namespace
-
-bool highlight_row(const HighlightRow& r) { return highlight_row_with(r, nullptr, nullptr); }
-
-bool highlight_row_filled(const HighlightRow& r, uint8_t* liquid, const BlockFill& fill) {
-  if (!fill.blocks) return false;
-  return highlight_row_with(r, liquid, &fill);
 }
 
 int skip_equal(const uint8_t* row, int i, int n, uint32_t from) {
@@ -619,7 +584,6 @@ void add_term_rows(const uint8_t* term, size_t term_stride, uint8_t* dst, size_t
 }
 bool has_highlight_row(BlendMode, Rgba) { return false; }
 bool highlight_row(const HighlightRow&) { return false; }
-bool highlight_row_filled(const HighlightRow&, uint8_t*, const BlockFill&) { return false; }
 int skip_equal(const uint8_t* row, int i, int n, uint32_t from) { return scalar::skip_equal(row, i, n, from); }
 void store_run(uint8_t* row, int i, int count, uint32_t value) { scalar::store_run(row, i, count, value); }
 int skip_blocks(uint8_t* row, int i, int n, const BlockSkip& k) { return scalar::skip_blocks(row, i, n, k); }

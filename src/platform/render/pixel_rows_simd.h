@@ -35,22 +35,6 @@ int step_texels(const uint8_t* img, int stride_px, int64_t fu, int64_t fv, int64
 // highlight_row_fast (pixel_rows.h); false, having done nothing, without a vector form.
 bool has_highlight_row(BlendMode cut_mode, Rgba clear);
 bool highlight_row(const HighlightRow& r);
-// A fill table's arithmetic as whole blocks of eight take it (FillTable::block_fill): pixels of
-// alpha below `zero_below` become (0, 0, 0, 0), opaque ones stay when `opaque_kept`, and any
-// other block gets `passes` fills of `source` from `blocks`.
-struct BlockFill {
-  int zero_below = 0;
-  bool opaque_kept = false;
-  FillBlocksKernel blocks = nullptr;
-  uint32_t source = 0;
-  int passes = 0;
-};
-// The highlight row with the fills done first on its liquid pixels, in the same pass: r.liquid
-// (which is `liquid`) is filled in place, then the row is cut and laid from the filled pixels,
-// the same bytes as FillTable::apply_row on the liquid followed by highlight_row. The cut
-// source must not lie on the liquid pixels of this row. False, having done nothing, without a
-// vector form.
-bool highlight_row_filled(const HighlightRow& r, uint8_t* liquid, const BlockFill& fill);
 // For the fill tables (fill_table.cpp), which map runs of one repeated pixel at once:
 // the index of the first pixel at or after i (below n) whose four bytes differ from `from`,
 // or n when there is none;

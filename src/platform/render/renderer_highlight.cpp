@@ -117,10 +117,6 @@ void Renderer::HighlightPass::row(int y) const {
     const int ht = liquid->height();
     uint8_t* hrow = high->row(y);
     const uint8_t* lrow = std::as_const(*liquid).row(y);
-    // The fill on the way where the kernel can take it; otherwise first, over the same pixels.
-    uint8_t* filled = fill ? liquid->row(y) : nullptr;
-    const bool fill_in_kernel = filled && one_kernel && block_fill.blocks;
-    if (filled && !fill_in_kernel) fill->apply_row(filled + 4 * hc.x0, hc.x1 - hc.x0);
     const bool cut_row = ly >= 0 && ly < ht && cut_x0 < cut_x1;
     // With the screen row over exactly the highlight's columns, the kernel lays it too.
     const bool with_screen = on_screen_row && u0 == hc.x0 && un == hc.x1 - hc.x0;
@@ -141,10 +137,7 @@ void Renderer::HighlightPass::row(int y) const {
       r.liquid_tint = liquid_tint;
       int touched[2] = {0, 0};
       if (srow) r.touched = touched;
-      if (!fill_in_kernel || !simd::highlight_row_filled(r, filled + 4 * x0, block_fill)) {
-        if (fill_in_kernel) fill->apply_row(filled + 4 * x0, x1 - x0);
-        highlight_row_fast(r);
-      }
+      highlight_row_fast(r);
       if (touched[0] < touched[1])
         renderer->mark_written(screen, x0 + touched[0] + scr_x0 - hc.x0, screen_y, x0 + touched[1] + scr_x0 - hc.x0,
                                screen_y + 1);

@@ -213,7 +213,6 @@ bool Renderer::draw_liquid_fused(const LiquidDraw& d) {
 
   // Canvas rows made a few at a time, in order: cleared, the blobs that cross them added,
   // sharpened. The highlight of row y once the canvas rows it reads are made.
-  bool fill_on_highlight = false;  // the sharpening left to the highlight rows (below)
   std::vector<size_t> active;  // blobs that may cross the rows being made
   size_t next_blob = 0;
   const size_t term_stride = 4 * static_cast<size_t>(bw), row_stride = 4 * static_cast<size_t>(w);
@@ -234,7 +233,7 @@ bool Renderer::draw_liquid_fused(const LiquidDraw& d) {
       add_term_rows(term + static_cast<size_t>(y0 - b.y) * term_stride + 4 * static_cast<size_t>(b.x0 - b.x),
                     term_stride, liquid.row(y0) + 4 * b.x0, row_stride, b.x1 - b.x0, y1 - y0);
     }
-    if (!table || fill_on_highlight) return;
+    if (!table) return;
     for (size_t j = band.first; j < band.end; ++j) {
       const int a = std::max(rects[j].x0, fill_xa), b = std::min(rects[j].x1, fill_xb);
       if (a >= b) continue;
@@ -243,24 +242,6 @@ bool Renderer::draw_liquid_fused(const LiquidDraw& d) {
     }
   };
   const int lag = passes.empty() ? 0 : std::max(0, -passes.front().cy);  // a cut from below reads ahead
-
-  // The sharpening done by the highlight rows, in the same pass, where every rectangle is
-  // wholly sharpened and has each of its rows highlighted over its full width, and the cut
-  // reads only rows above (done, sharpened, by then).
-  fill_on_highlight = table != nullptr;
-  for (size_t k = 0; k < rects.size() && fill_on_highlight; ++k) {
-    const ClipRect& r = rects[k];
-    const HighlightPass& p = passes[k];
-    fill_on_highlight = p.cy > 0 && fill_xa <= r.x0 && fill_xb >= r.x1 && fill_ya <= r.y0 && fill_yb >= r.y1 &&
-                        p.hc.x0 == r.x0 && p.hc.x1 == r.x1 && p.hc.y0 == r.y0 && p.hc.y1 == r.y1 &&
-                        p.row_begin == r.y0 && p.row_end == r.y1;
-  }
-  if (fill_on_highlight) {
-    for (HighlightPass& p : passes) {
-      p.fill = table;
-      p.block_fill = table->block_fill();
-    }
-  }
   constexpr int kRowsAtOnce = 16;
   size_t made_band = 0;
   int made_to = bands.empty() ? 0 : bands.front().y0;  // rows of that band made so far end here
