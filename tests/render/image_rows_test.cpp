@@ -203,5 +203,113 @@ TEST(ImageRows, DrawnSpritesAreByteIdenticalToTheReferencePath) {
   EXPECT_TRUE(test::same_bytes(frame(false), frame(true)));
 }
 
+// Pictures at scale 1 a hair off a quarter turn (bodies at rest), mirrored or not, anywhere on
+// the pixel grid: where lattice() claims the whole-pixel placement, every pixel of the box has
+// the reference's coverage and texel; pixel centres on or a hair from a texel edge are refused.
+TEST(ImageRows, LatticePlacementIsTheReferenceSampling) {
+  std::mt19937 rng(23);
+  std::uniform_real_distribution<double> unit(0, 1);
+  const Surface img = coordinate_picture(32, 16);
+  int claimed = 0, refused_on_edges = 0, edge_cases = 0;
+  for (int i = 0; i < 2000; ++i) {
+    const double quarter = 90.0 * static_cast<int>(unit(rng) * 8 - 4);
+    const double off = i % 4 == 0 ? 0 : (unit(rng) - 0.5) * (i % 4 == 1 ? 1e-5 : i % 4 == 2 ? 2e-3 : 0.2);
+    const double xs = unit(rng) < 0.25 ? -1 : 1, ys = unit(rng) < 0.25 ? -1 : 1;
+    // Whole, half and random positions, and a hair from a half (pixel centres near texel edges).
+    const int kind = i % 5;
+    auto place = [&](double v) {
+      return kind == 0 ? std::round(v) : kind == 1 ? std::round(v) + 0.5 : kind == 2 ? std::round(v) + 0.5 + 1e-9 : v;
+    };
+    const double x = place(unit(rng) * 300), y = place(unit(rng) * 200);
+    const double ox = i % 2 ? 16 : 3.25, oy = i % 3 ? 8 : 0;
+    const ImageMap m = map_of(img.width(), img.height(), ox, oy, x, y, xs, ys, quarter + off);
+    const ClipRect box = box_of(m, xs, ys);
+    ImageMap::Lattice l;
+    const bool on_edges = kind == 1 || kind == 2;
+    edge_cases += on_edges && off == 0;
+    if (!m.lattice(box, &l)) {
+      refused_on_edges += on_edges && off == 0;
+      continue;
+    }
+    ++claimed;
+    for (int py = box.y0; py < box.y1; ++py) {
+      for (int px = box.x0; px < box.x1; ++px) {
+        int tu = -1, tv = -1;
+        const bool covered = m.texel(px, py, &tu, &tv);
+        const int lu = l.ux * px + l.uy * py + l.cu, lv = l.vx * px + l.vy * py + l.cv;
+        const bool lattice_covered = lu >= 0 && lu < img.width() && lv >= 0 && lv < img.height();
+        ASSERT_EQ(covered, lattice_covered) << "angle " << quarter + off << " at " << x << "," << y << " pixel " << px
+                                            << "," << py;
+        if (covered) {
+          ASSERT_EQ(tu, lu);
+          ASSERT_EQ(tv, lv);
+        }
+      }
+    }
+  }
+  EXPECT_GT(claimed, 600);
+  EXPECT_GT(edge_cases, 20);
+  EXPECT_EQ(refused_on_edges, edge_cases);  // pixel centres on texel edges are never claimed
+  // Scaled, or turned by a visible angle: never a lattice.
+  ImageMap::Lattice l;
+  const ImageMap scaled = map_of(32, 16, 0, 0, 100.3, 50.3, 1.01, 1, 0);
+  EXPECT_FALSE(scaled.lattice(box_of(scaled, 1.01, 1), &l));
+  const ImageMap turned = map_of(32, 16, 0, 0, 100.3, 50.3, 1, 1, 0.5);
+  EXPECT_FALSE(turned.lattice(box_of(turned, 1, 1), &l));
+}
+
+// Frame after frame on one renderer, as the game draws: a backdrop, then pictures at rest a
+// hair off a quarter turn or mirrored, which are laid 1:1 from the picture or its kept turned
+// copy. Between frames a body shifts by a hair, moves a pixel, turns a quarter, its picture
+// is repainted, or the view moves; every screen is the reference path's.
+TEST(ImageRows, PicturesAtRestKeepMatchingTheReferenceAsTheyChange) {
+  enum class Change { None, Hair, Pixel, Quarter, Repaint, View };
+  const Change changes[] = {Change::None, Change::None, Change::Hair,    Change::None, Change::Pixel,  Change::None,
+                            Change::Repaint, Change::None, Change::Quarter, Change::None, Change::View, Change::None};
+  auto play = [&](bool fast) {
+    Renderer r(320, 200);
+    r.set_fast_paths(fast);
+    Surface backdrop = test::random_surface(320, 200, 5);
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 320; ++x) backdrop.row(y)[4 * x + 3] = 255;
+    Sprite tile;
+    tile.width = 32;
+    tile.height = 16;
+    tile.xorigin = 16;
+    tile.yorigin = 8;
+    tile.frames.push_back(test::random_surface(32, 16, 9));
+    double dx = 0, turn = 0;
+    std::vector<Surface> shots;
+    for (size_t f = 0; f < std::size(changes); ++f) {
+      switch (changes[f]) {
+        case Change::None: break;
+        case Change::Hair: dx += 3e-4; break;
+        case Change::Pixel: dx += 1; break;
+        case Change::Quarter: turn += 90; break;
+        case Change::Repaint: tile.frames[0].set(3, 4, Rgba{250, 1, 2, 200}); break;
+        case Change::View: r.set_view({3, 2, 320, 200, 0, 0, 320, 200}); break;
+      }
+      r.reset_target();
+      r.set_blend(BlendMode::normal());
+      r.draw_surface(backdrop, 0, 0);
+      int k = 0;
+      for (const double quarter : {0.0, 90.0, 180.0, 270.0}) {
+        for (const double hair : {3.1e-6, -2.7e-5}) {
+          const float x = static_cast<float>(30 + 70 * (k % 4) + dx + 0.3), y = static_cast<float>(40 + 50 * (k / 4) + 0.6);
+          const float xs = k % 3 == 2 ? -1.f : 1.f;
+          r.draw_sprite(tile, 0, x, y, xs, 1, static_cast<float>(quarter + turn + hair),
+                        k % 2 ? colors::white : colors::orange, k % 4 == 3 ? 0.5f : 1.f);
+          ++k;
+        }
+      }
+      shots.push_back(r.screen_pixels());
+    }
+    return shots;
+  };
+  const std::vector<Surface> want = play(false), got = play(true);
+  ASSERT_EQ(want.size(), got.size());
+  for (size_t f = 0; f < want.size(); ++f) EXPECT_TRUE(test::same_bytes(want[f], got[f])) << "frame " << f;
+}
+
 }  // namespace
 }  // namespace dp

@@ -58,6 +58,20 @@ struct ImageMap {
     }
     return false;
   }
+
+  // A picture at scale 1 placed on whole pixels, upright, quarter-turned or mirrored: over a
+  // box of target pixels the texel of pixel (x, y) is
+  //   tu = ux * x + uy * y + cu,  tv = vx * x + vy * y + cv
+  // with (ux, uy) and (vx, vy) unit steps along different axes.
+  struct Lattice {
+    int ux = 1, uy = 0, vx = 0, vy = 1;
+    int cu = 0, cv = 0;
+    bool upright() const { return ux == 1 && uy == 0 && vx == 0 && vy == 1; }
+  };
+  // True when the reference gives every pixel of `box` the texel and the coverage of such a
+  // lattice: a body at rest is drawn at an angle of a few millionths of a degree and a
+  // fraction of a pixel off, which moves no pixel centre across a texel edge.
+  bool lattice(ClipRect box, Lattice* out) const;
 };
 
 class ImageRows {

@@ -215,6 +215,11 @@ void Renderer::mark_screen_written() const {
 // the picture is not such a backdrop (the caller draws it).
 bool Renderer::lay_backdrop(const Surface& img, int X0, int Y0, const ClipRect& rect, SourceTint tint) {
   if (!fast_ || !(blend_ == BlendMode::normal()) || !tint.identity() || &img == &screen_) return false;
+  // Only a picture that covers most of the view is taken for the backdrop: an opaque tile laid
+  // over it would otherwise take its place, and the whole backdrop be laid again next frame.
+  const ClipRect view = current_target().clip;
+  auto area = [](const ClipRect& r) { return static_cast<long>(r.x1 - r.x0) * (r.y1 - r.y0); };
+  if (2 * area(rect) < area(view)) return false;
   const uint64_t stamp = img.stamp();
   if (stamp != opaque_stamp_) {
     const uint8_t* p = img.data();

@@ -36,6 +36,7 @@
 #include "platform/render/raster.h"
 #include "platform/render/sprite.h"
 #include "platform/render/surface.h"
+#include "platform/render/turned_pictures.h"
 #include "platform/render/view_transform.h"
 #include "platform/types.h"
 
@@ -227,6 +228,8 @@ class Renderer {
   // A picture with its point (ox, oy) placed at room (x, y), then scaled and rotated.
   void draw_image(const Surface& img, float ox, float oy, float x, float y, float xscale, float yscale,
                   float angle_deg, SourceTint tint);
+  // A picture laid 1:1 with its top-left corner at target pixel (X0, Y0), within `clip`.
+  void draw_unscaled(Surface& dst, const Surface& img, int X0, int Y0, const ClipRect& clip, SourceTint tint);
   template <typename SpanFn>
   void fill_spans(Rgba colour, SpanFn&& spans);
 
@@ -278,6 +281,7 @@ class Renderer {
   uint64_t opaque_stamp_ = 0;  // the last picture found opaque throughout
   std::vector<Overlay> overlays_;
   uint64_t overlay_uses_ = 0;
+  TurnedPictures turned_;  // quarter-turned and mirrored pictures drawn 1:1
   uint64_t blob_term_stamp_ = 0;
   std::vector<uint8_t> blob_term_;
 };
