@@ -14,6 +14,7 @@ namespace dp {
 Renderer::Renderer(int screen_w, int screen_h)
     : screen_(screen_w, screen_h),
       view_(ViewTransform::identity(screen_w, screen_h)) {
+  content_.assign(static_cast<size_t>(screen_.height()) * kColumnBlocks, 0);
   mark_screen_written();
 }
 
@@ -35,6 +36,7 @@ void Renderer::resize_screen(int w, int h) {
   screen_ = Surface(w, h);
   backdrop_ = {};
   overlays_.clear();
+  content_.assign(static_cast<size_t>(screen_.height()) * kColumnBlocks, 0);
   mark_screen_written();
   view_ = ViewTransform::identity(screen_.width(), screen_.height());
 }
@@ -203,11 +205,15 @@ void Renderer::mark_written(const Surface* s, int x0, int y0, int x1, int y1) co
   if (x0 >= x1) return;
   const int cb = column_block();
   const uint64_t bits = bit_range(x0 / cb, (x1 - 1) / cb);
-  for (int y = y0; y < y1; ++y) written_[static_cast<size_t>(y)] |= bits;
+  for (int y = y0; y < y1; ++y) {
+    written_[static_cast<size_t>(y)] |= bits;
+    known_[static_cast<size_t>(y)] &= ~bits;
+  }
 }
 
 void Renderer::mark_screen_written() const {
   written_.assign(static_cast<size_t>(screen_.height()), ~uint64_t{0});
+  known_.assign(static_cast<size_t>(screen_.height()), 0);
 }
 
 // Lays an opaque picture 1:1 with normal blending, untinted, on the screen; only the pixels
@@ -260,6 +266,13 @@ bool Renderer::lay_backdrop(const Surface& img, int X0, int Y0, const ClipRect& 
       }
     }
     bits &= ~inside;
+    // Every block drawn over since is the backdrop again, or only partly and then unknown.
+    known_[static_cast<size_t>(y)] = 0;
+  }
+  if (!again) {
+    // Names given over the old backdrop say nothing about the pixels over this one.
+    backdrop_name_ = ++next_name_;
+    std::fill(known_.begin(), known_.end(), 0);
   }
   backdrop_ = {stamp, X0, Y0, rect};
   return true;
@@ -301,30 +314,51 @@ bool Renderer::lay_over_backdrop(const Surface& img, int X0, int Y0, const ClipR
   if (!kept) {
     // Seen once: remembered, but the pixels are kept only when it comes again (canvases and
     // other pictures drawn anew every frame never do).
-    keep(Overlay{b, stamp, X0, Y0, rect, tint, blend_, Surface(), {}, ++overlay_uses_});
+    keep(Overlay{b, stamp, X0, Y0, rect, tint, blend_, Surface(), {}, ++overlay_uses_, {}, {}});
     return false;
   }
   kept->last_used = ++overlay_uses_;
+  const int b0 = rect.x0 / cb, blocks = (rect.x1 - 1) / cb - b0 + 1;
+  const size_t rows = static_cast<size_t>(rect.y1 - rect.y0);
   if (kept->pixels.empty()) {
     kept->pixels = Surface(n, rect.y1 - rect.y0);
-    kept->row_kept.assign(static_cast<size_t>(rect.y1 - rect.y0), false);
+    kept->row_kept.assign(rows, false);
+    kept->below.assign(rows * static_cast<size_t>(blocks), 0);
+    kept->named.assign(rows, 0);
   }
-  // Each row is kept the first time it is laid over the backdrop alone.
+  // Each row is kept when it is laid over named pixels, and copied while they stay the same.
+  uint64_t below[kColumnBlocks];
   for (int y = rect.y0; y < rect.y1; ++y) {
     uint8_t* dst = screen_.row(y) + 4 * rect.x0;
     const size_t k = static_cast<size_t>(y - rect.y0);
-    const bool over_backdrop = (written_[static_cast<size_t>(y)] & touched) == 0;
-    if (over_backdrop && kept->row_kept[k]) {
+    uint64_t& written = written_[static_cast<size_t>(y)];
+    uint64_t& known = known_[static_cast<size_t>(y)];
+    uint64_t* names = content_.data() + static_cast<size_t>(y) * kColumnBlocks + b0;
+    bool named = true;
+    for (int b = 0; b < blocks; ++b) {
+      const uint64_t bit = uint64_t{1} << (b0 + b);
+      below[b] = !(written & bit) ? backdrop_name_ : known & bit ? names[b] : 0;
+      named = named && below[b] != 0;
+    }
+    uint64_t* kept_below = kept->below.data() + k * static_cast<size_t>(blocks);
+    const size_t name_bytes = sizeof(uint64_t) * static_cast<size_t>(blocks);
+    written |= touched;
+    if (named && kept->row_kept[k] && std::memcmp(kept_below, below, name_bytes) == 0) {
       std::memcpy(dst, kept->pixels.row(static_cast<int>(k)), bytes);
-      continue;
-    }
-    blend(img.row(y - Y0) + 4 * (rect.x0 - X0), dst, n, tint);
-    if (over_backdrop) {
+    } else {
+      blend(img.row(y - Y0) + 4 * (rect.x0 - X0), dst, n, tint);
+      kept->row_kept[k] = named;
+      if (!named) {
+        known &= ~touched;
+        continue;
+      }
       std::memcpy(kept->pixels.row(static_cast<int>(k)), dst, bytes);
-      kept->row_kept[k] = true;
+      std::memcpy(kept_below, below, name_bytes);
+      kept->named[k] = ++next_name_;
     }
+    known |= touched;
+    std::fill(names, names + blocks, kept->named[k]);
   }
-  mark_written(&screen_, rect.x0, rect.y0, rect.x1, rect.y1);
   return true;
 }
 

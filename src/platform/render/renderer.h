@@ -244,9 +244,14 @@ class Renderer {
   };
   static constexpr int kColumnBlocks = 64;
   int column_block() const { return std::max(1, (screen_.width() + kColumnBlocks - 1) / kColumnBlocks); }
-  // A picture laid 1:1 over the untouched backdrop gives the same pixels each time it is laid
-  // there again: kept, they are copied instead of blended, row by row where the backdrop below
-  // is still untouched.
+  // A picture laid 1:1 over pixels it was laid over before gives the same pixels again: kept,
+  // they are copied instead of blended, row by row where what lies below is the same as when
+  // they were kept. What lies below is told by content names: a block of a row still untouched
+  // since the backdrop was laid holds the backdrop (`backdrop_name_`); one where kept pixels
+  // were laid holds the name given to that row of that overlay when it was kept
+  // (`content_`, valid where `known_` has its bit); any other write leaves the block unknown.
+  // Names are never given twice, so the same names below mean the same pixels below: the
+  // level bar's buttons and texts over its translucent strip are copied like the strip.
   struct Overlay {
     Backdrop under;
     uint64_t stamp = 0;
@@ -257,6 +262,8 @@ class Renderer {
     Surface pixels;               // the rectangle as it came out
     std::vector<bool> row_kept;   // rows of `pixels` filled in
     uint64_t last_used = 0;
+    std::vector<uint64_t> below;  // per kept row, the names of the blocks it was laid over
+    std::vector<uint64_t> named;  // per kept row, the name its blocks took
   };
   static constexpr size_t kMaxOverlays = 256;
   bool lay_over_backdrop(const Surface& img, int X0, int Y0, const ClipRect& rect, SourceTint tint);
@@ -278,6 +285,10 @@ class Renderer {
   Effects effects_;
   Backdrop backdrop_;
   mutable std::vector<uint64_t> written_;
+  mutable std::vector<uint64_t> known_;  // per row, blocks written with a known content name
+  std::vector<uint64_t> content_;        // per row, kColumnBlocks content names
+  uint64_t backdrop_name_ = 0;
+  uint64_t next_name_ = 0;
   uint64_t opaque_stamp_ = 0;  // the last picture found opaque throughout
   std::vector<Overlay> overlays_;
   uint64_t overlay_uses_ = 0;
