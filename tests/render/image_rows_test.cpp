@@ -258,14 +258,54 @@ TEST(ImageRows, LatticePlacementIsTheReferenceSampling) {
   EXPECT_FALSE(turned.lattice(box_of(turned, 1, 1), &l));
 }
 
+// A later map that samples_alike() passes gives every pixel of the box the coverage and texel
+// of the map that was sampled, at any angle and scale; a map moved by a tenth of a pixel
+// is never passed, one moved by a ten-millionth mostly is.
+TEST(ImageRows, MapsPassedAsAlikeSampleTheSameTexels) {
+  std::mt19937 rng(31);
+  std::uniform_real_distribution<double> unit(0, 1);
+  const Surface img = coordinate_picture(25, 13);
+  int passed_tiny = 0, tried_tiny = 0;
+  for (int i = 0; i < 400; ++i) {
+    const double deg = unit(rng) * 360, xs = 0.5 + unit(rng) * 2, ys = i % 4 ? 1 : 0.5 + unit(rng);
+    const double x = 40 + unit(rng) * 100, y = 40 + unit(rng) * 100;
+    const ImageMap sampled = map_of(25, 13, 12.5, 6.5, x, y, xs, ys, deg);
+    const ClipRect box = box_of(sampled, xs, ys);
+    SampleMargins margins;
+    ASSERT_TRUE(sample_margins(sampled, box, &margins));
+    const std::vector<Covered> want = cover(img, sampled, box, false, nullptr);
+    for (const double shift : {1e-7, 1e-5, 1e-3, 0.1}) {
+      const ImageMap now = map_of(25, 13, 12.5, 6.5, x + shift * (unit(rng) - 0.5), y + shift * (unit(rng) - 0.5), xs, ys,
+                                  deg + shift * (unit(rng) - 0.5));
+      const bool alike = samples_alike(sampled, margins, now, box);
+      if (shift == 1e-7) {
+        ++tried_tiny;
+        passed_tiny += alike;
+      }
+      if (shift == 0.1) {
+        EXPECT_FALSE(alike) << "angle " << deg;
+      }
+      if (alike) {
+        ASSERT_TRUE(cover(img, now, box, false, nullptr) == want) << "angle " << deg << " shift " << shift;
+      }
+    }
+  }
+  EXPECT_GT(passed_tiny, tried_tiny * 3 / 4);
+}
+
 // Frame after frame on one renderer, as the game draws: a backdrop, then pictures at rest a
 // hair off a quarter turn or mirrored, which are laid 1:1 from the picture or its kept turned
-// copy. Between frames a body shifts by a hair, moves a pixel, turns a quarter, its picture
+// copy, and pieces at rest at other angles, laid from their kept samples. Between frames a body shifts by a hair, moves a pixel, turns a quarter, its picture
 // is repainted, or the view moves; every screen is the reference path's.
 TEST(ImageRows, PicturesAtRestKeepMatchingTheReferenceAsTheyChange) {
-  enum class Change { None, Hair, Pixel, Quarter, Repaint, View };
-  const Change changes[] = {Change::None, Change::None, Change::Hair,    Change::None, Change::Pixel,  Change::None,
-                            Change::Repaint, Change::None, Change::Quarter, Change::None, Change::View, Change::None};
+  // Nudge: the angled pieces move by a fraction of a pixel and turn a little, over the same
+  // pixels: their kept samples no longer hold.
+  enum class Change { None, Hair, Nudge, Pixel, Quarter, Repaint, View };
+  const Change changes[] = {Change::None,    Change::None, Change::None,    Change::Hair, Change::None,
+                            Change::Nudge,   Change::None,  Change::None,    Change::Nudge, Change::None,
+                            Change::None,    Change::Pixel, Change::None,    Change::None, Change::Repaint,
+                            Change::None,    Change::None,  Change::Quarter, Change::None, Change::None,
+                            Change::View,    Change::None,  Change::None};
   auto play = [&](bool fast) {
     Renderer r(320, 200);
     r.set_fast_paths(fast);
@@ -278,12 +318,13 @@ TEST(ImageRows, PicturesAtRestKeepMatchingTheReferenceAsTheyChange) {
     tile.xorigin = 16;
     tile.yorigin = 8;
     tile.frames.push_back(test::random_surface(32, 16, 9));
-    double dx = 0, turn = 0;
+    double dx = 0, turn = 0, nudge = 0;
     std::vector<Surface> shots;
     for (size_t f = 0; f < std::size(changes); ++f) {
       switch (changes[f]) {
         case Change::None: break;
         case Change::Hair: dx += 3e-4; break;
+        case Change::Nudge: nudge += 0.11; break;
         case Change::Pixel: dx += 1; break;
         case Change::Quarter: turn += 90; break;
         case Change::Repaint: tile.frames[0].set(3, 4, Rgba{250, 1, 2, 200}); break;
@@ -292,6 +333,11 @@ TEST(ImageRows, PicturesAtRestKeepMatchingTheReferenceAsTheyChange) {
       r.reset_target();
       r.set_blend(BlendMode::normal());
       r.draw_surface(backdrop, 0, 0);
+      // Pieces at rest at other angles and scales, jiggling by millionths of a pixel.
+      const double jiggle = (f % 2 ? 1e-7 : -2e-7) * (changes[f] == Change::Hair ? 1000 : 1) + nudge;
+      r.draw_sprite(tile, 0, static_cast<float>(100.37 + dx + jiggle), 150.2f, 1, 1, static_cast<float>(33.3 + turn + jiggle));
+      r.draw_sprite(tile, 0, 200.61f, static_cast<float>(160.4 + jiggle), 0.88f, 1.3f, static_cast<float>(-151.7 - jiggle),
+                    colors::orange, 0.7f);
       int k = 0;
       for (const double quarter : {0.0, 90.0, 180.0, 270.0}) {
         for (const double hair : {3.1e-6, -2.7e-5}) {

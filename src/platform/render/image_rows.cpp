@@ -64,6 +64,54 @@ bool ImageMap::lattice(ClipRect box, Lattice* out) const {
   return true;
 }
 
+namespace {
+
+// Below every rounding error of the reference arithmetic and of the shifts worked out here.
+constexpr double kSlack = 1.0 / (1 << 20);
+
+void corner_shift(const ImageMap& a, const ImageMap& b, ClipRect box, double* du, double* dv) {
+  *du = 0;
+  *dv = 0;
+  for (int k = 0; k < 4; ++k) {
+    const int x = k & 1 ? box.x1 - 1 : box.x0, y = k & 2 ? box.y1 - 1 : box.y0;
+    *du = std::max(*du, std::fabs(a.u_at(x, y) - b.u_at(x, y)));
+    *dv = std::max(*dv, std::fabs(a.v_at(x, y) - b.v_at(x, y)));
+  }
+}
+
+}  // namespace
+
+bool sample_margins(const ImageMap& m, ClipRect box, SampleMargins* out) {
+  if (box.empty() || !terms_small(m, box)) return false;
+  double mu = 1, mv = 1;
+  for (int y = box.y0; y < box.y1; ++y) {
+    for (int x = box.x0; x < box.x1; ++x) {
+      const double u = m.u_at(x, y), v = m.v_at(x, y);
+      mu = std::min(mu, std::fabs(u - std::nearbyint(u)));
+      mv = std::min(mv, std::fabs(v - std::nearbyint(v)));
+    }
+  }
+  out->u = mu;
+  out->v = mv;
+  return true;
+}
+
+// u and v differ between the maps by an affine function of the pixel, largest at a corner of
+// the box; with the rounding of both maps' arithmetic inside kSlack, a shift below the margin
+// keeps every pixel's u and v strictly between the same two whole numbers.
+bool samples_alike(const ImageMap& sampled, const SampleMargins& margins, const ImageMap& now, ClipRect box) {
+  if (sampled.w != now.w || sampled.h != now.h || !terms_small(now, box)) return false;
+  double du, dv;
+  corner_shift(sampled, now, box, &du, &dv);
+  return du + kSlack < margins.u && dv + kSlack < margins.v;
+}
+
+double sample_shift(const ImageMap& a, const ImageMap& b, ClipRect box) {
+  double du, dv;
+  corner_shift(a, b, box, &du, &dv);
+  return std::max(du, dv);
+}
+
 ImageRows::ImageRows(const Surface& img, const ImageMap& map, ClipRect box, bool fast)
     : img_(img), map_(map), box_(box) {
   if (!fast || box_.empty()) return;

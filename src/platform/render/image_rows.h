@@ -74,6 +74,19 @@ struct ImageMap {
   bool lattice(ClipRect box, Lattice* out) const;
 };
 
+// How far from a texel edge the reference arithmetic puts the pixel centres of a box: the
+// least distance of any pixel's u from a whole number, and of any v. A later map of the same
+// picture over the same box whose u and v move by less than that, at every pixel, samples the
+// same texels and covers the same pixels (texel edges and the picture's edges both lie on
+// whole numbers). False when the terms are too large for that bound.
+struct SampleMargins {
+  double u = 0, v = 0;
+};
+bool sample_margins(const ImageMap& m, ClipRect box, SampleMargins* out);
+bool samples_alike(const ImageMap& sampled, const SampleMargins& margins, const ImageMap& now, ClipRect box);
+// The most u or v moves at any pixel of the box from one map to the other.
+double sample_shift(const ImageMap& a, const ImageMap& b, ClipRect box);
+
 class ImageRows {
  public:
   // `box` bounds the target pixels looked at (the picture's bounding box within the clip).

@@ -33,6 +33,7 @@
 #include "platform/render/effects.h"
 #include "platform/render/fill_table.h"
 #include "platform/render/font.h"
+#include "platform/render/held_samples.h"
 #include "platform/render/raster.h"
 #include "platform/render/sprite.h"
 #include "platform/render/surface.h"
@@ -293,6 +294,7 @@ class Renderer {
   std::vector<Overlay> overlays_;
   uint64_t overlay_uses_ = 0;
   TurnedPictures turned_;  // quarter-turned and mirrored pictures drawn 1:1
+  HeldSamples held_;       // pictures at rest at other angles and scales, as sampled
   uint64_t blob_term_stamp_ = 0;
   std::vector<uint8_t> blob_term_;
 };

@@ -101,6 +101,13 @@ void Renderer::draw_image(const Surface& img_in, float ox, float oy, float x, fl
     draw_unscaled(dst, *p.picture, p.X0, p.Y0, box, tint);
     return;
   }
+  // Kept samples are laid with their clear pixels, which change nothing under these blends.
+  if (fast_ && &dst == &screen_ && img == &img_in && blend_ignores_clear_source(blend_)) {
+    if (const Surface* held = held_.find(*img, map, box)) {
+      draw_unscaled(dst, *held, box.x0, box.y0, box, tint);
+      return;
+    }
+  }
   mark_written(&dst, box.x0, box.y0, box.x1, box.y1);
   const ImageRows rows(*img, map, box, fast_);
   ImageRows::Scratch scratch = rows.scratch();
