@@ -290,11 +290,16 @@ bool Renderer::lay_over_backdrop(const Surface& img, int X0, int Y0, const ClipR
   };
   const uint64_t stamp = img.stamp();
   Overlay* kept = nullptr;
-  for (Overlay& o : overlays_) {
+  // A frame lays its pictures in the order of the frame before: the search starts after the
+  // one found last.
+  for (size_t i = 0, count = overlays_.size(); i < count; ++i) {
+    const size_t at = (overlay_next_ + i) % count;
+    Overlay& o = overlays_[at];
     if (o.stamp == stamp && o.X0 == X0 && o.Y0 == Y0 && same_rect(o.rect, rect) && o.tint.r == tint.r &&
         o.tint.g == tint.g && o.tint.b == tint.b && o.tint.a == tint.a && o.mode == blend_ &&
         o.under.stamp == b.stamp && o.under.X0 == b.X0 && o.under.Y0 == b.Y0 && same_rect(o.under.rect, b.rect)) {
       kept = &o;
+      overlay_next_ = at + 1;
       break;
     }
   }
@@ -334,16 +339,17 @@ bool Renderer::lay_over_backdrop(const Surface& img, int X0, int Y0, const ClipR
     uint64_t& written = written_[static_cast<size_t>(y)];
     uint64_t& known = known_[static_cast<size_t>(y)];
     uint64_t* names = content_.data() + static_cast<size_t>(y) * kColumnBlocks + b0;
-    bool named = true;
+    uint64_t* kept_below = kept->below.data() + k * static_cast<size_t>(blocks);
+    bool named = true, same = kept->row_kept[k];
     for (int b = 0; b < blocks; ++b) {
       const uint64_t bit = uint64_t{1} << (b0 + b);
       below[b] = !(written & bit) ? backdrop_name_ : known & bit ? names[b] : 0;
       named = named && below[b] != 0;
+      same = same && below[b] == kept_below[b];
     }
-    uint64_t* kept_below = kept->below.data() + k * static_cast<size_t>(blocks);
     const size_t name_bytes = sizeof(uint64_t) * static_cast<size_t>(blocks);
     written |= touched;
-    if (named && kept->row_kept[k] && std::memcmp(kept_below, below, name_bytes) == 0) {
+    if (named && same) {
       std::memcpy(dst, kept->pixels.row(static_cast<int>(k)), bytes);
     } else {
       blend(img.row(y - Y0) + 4 * (rect.x0 - X0), dst, n, tint);

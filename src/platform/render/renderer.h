@@ -293,6 +293,7 @@ class Renderer {
   uint64_t opaque_stamp_ = 0;  // the last picture found opaque throughout
   std::vector<Overlay> overlays_;
   uint64_t overlay_uses_ = 0;
+  size_t overlay_next_ = 0;  // where the next search for a kept overlay starts
   TurnedPictures turned_;  // quarter-turned and mirrored pictures drawn 1:1
   HeldSamples held_;       // pictures at rest at other angles and scales, as sampled
   uint64_t blob_term_stamp_ = 0;
