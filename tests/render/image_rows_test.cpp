@@ -2,6 +2,7 @@
 // the same target pixels with the same texels as the reference arithmetic, and whole drawn
 // frames come out byte for byte the same.
 #include "platform/render/image_rows.h"
+#include "platform/render/held_samples.h"
 
 #include <gtest/gtest.h>
 
@@ -291,6 +292,40 @@ TEST(ImageRows, MapsPassedAsAlikeSampleTheSameTexels) {
     }
   }
   EXPECT_GT(passed_tiny, tried_tiny * 3 / 4);
+}
+
+// A piece at rest is sampled once, the second time it comes still, and laid from those samples
+// while it jiggles; a repainted picture or a move past the samples' margins is sampled anew.
+TEST(ImageRows, HeldSamplesAreKeptWhileTheyHoldAndOnlyThen) {
+  Surface img = coordinate_picture(25, 13);
+  HeldSamples held;
+  const ImageMap at_rest = map_of(25, 13, 12.5, 6.5, 80.3, 60.6, 1, 1, 33.3);
+  const ClipRect box = box_of(at_rest, 1, 1);
+  auto jiggled = [&](double d) { return map_of(25, 13, 12.5, 6.5, 80.3 + d, 60.6 - d, 1, 1, 33.3 + d); };
+  auto samples_of = [&](const ImageMap& m) {
+    Surface want(box.x1 - box.x0, box.y1 - box.y0);
+    for (const Covered& c : cover(img, m, box, false, nullptr))
+      want.set(c.x - box.x0, c.y - box.y0, {c.px[0], c.px[1], c.px[2], c.px[3]});
+    return want;
+  };
+  EXPECT_EQ(held.find(img, at_rest, box), nullptr);  // seen once
+  const Surface* kept = held.find(img, jiggled(1e-8), box);
+  ASSERT_NE(kept, nullptr);
+  EXPECT_TRUE(test::same_bytes(*kept, samples_of(at_rest)));
+  for (int f = 0; f < 50; ++f) EXPECT_EQ(held.find(img, jiggled(f % 2 ? 2e-8 : -3e-8), box), kept);
+  EXPECT_EQ(held.made(), 1u);
+  // Repainted: another picture as far as the samples go.
+  img.set(3, 3, Rgba{1, 2, 3, 4});
+  EXPECT_EQ(held.find(img, at_rest, box), nullptr);
+  const Surface* again = held.find(img, at_rest, box);
+  ASSERT_NE(again, nullptr);
+  EXPECT_TRUE(test::same_bytes(*again, samples_of(at_rest)));
+  EXPECT_EQ(held.made(), 2u);
+  // Moved by a fifth of a pixel over the same box: no longer the samples; moved on at once, it
+  // is not at rest and is not sampled again for a while.
+  EXPECT_EQ(held.find(img, jiggled(0.2), box), nullptr);
+  for (int f = 0; f < 10; ++f) EXPECT_EQ(held.find(img, jiggled(0.2), box), nullptr);
+  EXPECT_EQ(held.made(), 2u);
 }
 
 // Frame after frame on one renderer, as the game draws: a backdrop, then pictures at rest a

@@ -36,7 +36,7 @@ const Surface* HeldSamples::find(const Surface& img, const ImageMap& map, ClipRe
     // Moved past what the samples allow. A picture that does so soon after it was sampled
     // is not at rest: it waits a while before it is sampled again.
     if (h.hits < 8) h.rest = 60;
-    h.pixels = Surface();
+    drop_pixels(h);
     h.map = map;
     return nullptr;
   }
@@ -47,8 +47,22 @@ const Surface* HeldSamples::find(const Surface& img, const ImageMap& map, ClipRe
     return nullptr;
   }
   if (!still || !sample_margins(map, box, &h.margins)) return nullptr;
+  const long area = static_cast<long>(box.x1 - box.x0) * (box.y1 - box.y0);
+  while (pixels_ + area > kMaxPixels) {
+    // The samples used longest ago go first.
+    Held* oldest = nullptr;
+    for (auto& [k, other] : held_)
+      if (!other.pixels.empty() && (!oldest || other.last_used < oldest->last_used)) oldest = &other;
+    if (!oldest) break;
+    drop_pixels(*oldest);
+  }
   sample(h, img, box);
   return &h.pixels;
+}
+
+void HeldSamples::drop_pixels(Held& h) {
+  pixels_ -= static_cast<long>(h.pixels.width()) * h.pixels.height();
+  h.pixels = Surface();
 }
 
 void HeldSamples::sample(Held& h, const Surface& img, ClipRect box) {
@@ -62,6 +76,7 @@ void HeldSamples::sample(Held& h, const Surface& img, ClipRect box) {
     });
   }
   h.pixels = std::move(pixels);
+  pixels_ += static_cast<long>(h.pixels.width()) * h.pixels.height();
   h.hits = 0;
   ++made_;
 }
@@ -69,7 +84,9 @@ void HeldSamples::sample(Held& h, const Surface& img, ClipRect box) {
 void HeldSamples::evict() {
   auto oldest = std::min_element(held_.begin(), held_.end(),
                                  [](const auto& a, const auto& b) { return a.second.last_used < b.second.last_used; });
-  if (oldest != held_.end()) held_.erase(oldest);
+  if (oldest == held_.end()) return;
+  drop_pixels(oldest->second);
+  held_.erase(oldest);
 }
 
 }  // namespace dp

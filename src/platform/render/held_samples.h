@@ -19,8 +19,6 @@ class HeldSamples {
   // samples exactly what the kept map sampled; nullptr otherwise (the caller samples it).
   // A picture is sampled and kept the second time it comes still, over the same box.
   const Surface* find(const Surface& img, const ImageMap& map, ClipRect box);
-  void clear() { held_.clear(); }
-  size_t size() const { return held_.size(); }
   size_t made() const { return made_; }  // pictures sampled and kept so far
 
  private:
@@ -45,14 +43,17 @@ class HeldSamples {
     uint64_t last_used = 0;
   };
   static constexpr size_t kMaxHeld = 192;
-  static constexpr long kMaxArea = 1 << 16;
+  static constexpr long kMaxArea = 1 << 16;       // pixels of one box
+  static constexpr long kMaxPixels = 1 << 21;     // pixels kept in all (8 MB)
   // A picture that moved by less than this since it was last seen counts as still.
   static constexpr double kStill = 1e-5;
 
   void sample(Held& h, const Surface& img, ClipRect box);
+  void drop_pixels(Held& h);
   void evict();
 
   std::unordered_map<Key, Held, KeyHash> held_;
+  long pixels_ = 0;  // pixels kept in all
   uint64_t uses_ = 0;
   size_t made_ = 0;
 };
