@@ -143,6 +143,8 @@ TEST(Backdrop, PicturesOverKeptPicturesMatchTheReference) {
       r.draw_surface(badge, 200, 180);
       if (over) r.fill_circle(60, 170, 6, colors::aqua, 0.6f);
       r.draw_surface(badge, 250.f + (k % 2), 165);  // moves every frame
+      // More pictures than are kept: some are forgotten every frame and laid afresh.
+      for (int i = 0; i < 300; ++i) r.draw_surface(badge, static_cast<float>((i * 7) % 300), 20.f + (i * 13) % 100);
       shots.push_back(r.screen_pixels());
     }
     return shots;

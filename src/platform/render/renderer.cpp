@@ -36,6 +36,8 @@ void Renderer::resize_screen(int w, int h) {
   screen_ = Surface(w, h);
   backdrop_ = {};
   overlays_.clear();
+  overlay_index_.clear();
+  overlay_hand_ = 0;
   content_.assign(static_cast<size_t>(screen_.height()) * kColumnBlocks, 0);
   mark_screen_written();
   view_ = ViewTransform::identity(screen_.width(), screen_.height());
@@ -289,40 +291,54 @@ bool Renderer::lay_over_backdrop(const Surface& img, int X0, int Y0, const ClipR
     return p.x0 == q.x0 && p.y0 == q.y0 && p.x1 == q.x1 && p.y1 == q.y1;
   };
   const uint64_t stamp = img.stamp();
+  uint64_t key = stamp * 0x9e3779b97f4a7c15ull;
+  for (const int64_t v : {int64_t{X0}, int64_t{Y0}, int64_t{rect.x0}, int64_t{rect.y0}, int64_t{rect.x1}, int64_t{rect.y1},
+                          int64_t{tint.r} | tint.g << 8 | tint.b << 16 | int64_t{tint.a} << 24,
+                          int64_t{static_cast<int>(blend_.src)} | static_cast<int>(blend_.dst) << 8, int64_t(b.stamp),
+                          int64_t{b.X0}, int64_t{b.Y0}})
+    key = (key ^ static_cast<uint64_t>(v)) * 0x100000001b3ull;
   Overlay* kept = nullptr;
-  // A frame lays its pictures in the order of the frame before: the search starts after the
-  // one found last.
-  for (size_t i = 0, count = overlays_.size(); i < count; ++i) {
-    const size_t at = (overlay_next_ + i) % count;
-    Overlay& o = overlays_[at];
+  if (const auto found = overlay_index_.find(key); found != overlay_index_.end()) {
+    Overlay& o = overlays_[found->second];
     if (o.stamp == stamp && o.X0 == X0 && o.Y0 == Y0 && same_rect(o.rect, rect) && o.tint.r == tint.r &&
         o.tint.g == tint.g && o.tint.b == tint.b && o.tint.a == tint.a && o.mode == blend_ &&
-        o.under.stamp == b.stamp && o.under.X0 == b.X0 && o.under.Y0 == b.Y0 && same_rect(o.under.rect, b.rect)) {
+        o.under.stamp == b.stamp && o.under.X0 == b.X0 && o.under.Y0 == b.Y0 && same_rect(o.under.rect, b.rect))
       kept = &o;
-      overlay_next_ = at + 1;
-      break;
-    }
   }
   const RowBlender blend(blend_, fast_);
   const int n = rect.x1 - rect.x0;
   const size_t bytes = 4 * static_cast<size_t>(n);
-  auto keep = [&](Overlay o) {
-    if (overlays_.size() < kMaxOverlays) {
-      overlays_.push_back(std::move(o));
-      return &overlays_.back();
-    }
-    Overlay& oldest = *std::min_element(overlays_.begin(), overlays_.end(),
-                                        [](const Overlay& p, const Overlay& q) { return p.last_used < q.last_used; });
-    oldest = std::move(o);
-    return &oldest;
-  };
   if (!kept) {
     // Seen once: remembered, but the pixels are kept only when it comes again (canvases and
-    // other pictures drawn anew every frame never do).
-    keep(Overlay{b, stamp, X0, Y0, rect, tint, blend_, Surface(), {}, ++overlay_uses_, {}, {}});
+    // other pictures drawn anew every frame never do). When all places are taken, one not
+    // used since the hand last passed it goes (the clock's second chance).
+    size_t slot = overlays_.size();
+    if (slot < kMaxOverlays) {
+      overlays_.emplace_back();
+    } else {
+      while (overlays_[overlay_hand_].used) {
+        overlays_[overlay_hand_].used = false;
+        overlay_hand_ = (overlay_hand_ + 1) % overlays_.size();
+      }
+      slot = overlay_hand_;
+      overlay_hand_ = (overlay_hand_ + 1) % overlays_.size();
+      if (const auto old = overlay_index_.find(overlays_[slot].key); old != overlay_index_.end() && old->second == slot)
+        overlay_index_.erase(old);
+    }
+    Overlay& o = overlays_[slot];
+    o = Overlay{};
+    o.under = b;
+    o.stamp = stamp;
+    o.X0 = X0;
+    o.Y0 = Y0;
+    o.rect = rect;
+    o.tint = tint;
+    o.mode = blend_;
+    o.key = key;
+    overlay_index_[key] = slot;
     return false;
   }
-  kept->last_used = ++overlay_uses_;
+  kept->used = true;
   const int b0 = rect.x0 / cb, blocks = (rect.x1 - 1) / cb - b0 + 1;
   const size_t rows = static_cast<size_t>(rect.y1 - rect.y0);
   if (kept->pixels.empty()) {

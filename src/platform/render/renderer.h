@@ -262,9 +262,10 @@ class Renderer {
     BlendMode mode;
     Surface pixels;               // the rectangle as it came out
     std::vector<bool> row_kept;   // rows of `pixels` filled in
-    uint64_t last_used = 0;
     std::vector<uint64_t> below;  // per kept row, the names of the blocks it was laid over
     std::vector<uint64_t> named;  // per kept row, the name its blocks took
+    uint64_t key = 0;             // the hash of all of the above up to `mode`, its index key
+    bool used = false;            // laid since the clock's hand last passed it
   };
   static constexpr size_t kMaxOverlays = 256;
   bool lay_over_backdrop(const Surface& img, int X0, int Y0, const ClipRect& rect, SourceTint tint);
@@ -292,8 +293,8 @@ class Renderer {
   uint64_t next_name_ = 0;
   uint64_t opaque_stamp_ = 0;  // the last picture found opaque throughout
   std::vector<Overlay> overlays_;
-  uint64_t overlay_uses_ = 0;
-  size_t overlay_next_ = 0;  // where the next search for a kept overlay starts
+  std::unordered_map<uint64_t, size_t> overlay_index_;
+  size_t overlay_hand_ = 0;
   TurnedPictures turned_;  // quarter-turned and mirrored pictures drawn 1:1
   HeldSamples held_;       // pictures at rest at other angles and scales, as sampled
   uint64_t blob_term_stamp_ = 0;
