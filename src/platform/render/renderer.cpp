@@ -346,6 +346,7 @@ bool Renderer::lay_over_backdrop(const Surface& img, int X0, int Y0, const ClipR
     kept->row_kept.assign(rows, false);
     kept->below.assign(rows * static_cast<size_t>(blocks), 0);
     kept->named.assign(rows, 0);
+    kept->uniform.assign(rows, 0);
   }
   // Each row is kept when it is laid over named pixels, and copied while they stay the same.
   uint64_t below[kColumnBlocks];
@@ -356,14 +357,25 @@ bool Renderer::lay_over_backdrop(const Surface& img, int X0, int Y0, const ClipR
     uint64_t& known = known_[static_cast<size_t>(y)];
     uint64_t* names = content_.data() + static_cast<size_t>(y) * kColumnBlocks + b0;
     uint64_t* kept_below = kept->below.data() + k * static_cast<size_t>(blocks);
-    bool named = true, same = kept->row_kept[k];
-    for (int b = 0; b < blocks; ++b) {
-      const uint64_t bit = uint64_t{1} << (b0 + b);
-      below[b] = !(written & bit) ? backdrop_name_ : known & bit ? names[b] : 0;
-      named = named && below[b] != 0;
-      same = same && below[b] == kept_below[b];
+    // Mostly every block below holds one name: the backdrop's, or that of the picture below.
+    const uint64_t drawn = written & touched;
+    uint64_t uniform = 0;
+    if (drawn == 0) {
+      uniform = backdrop_name_;
+    } else if (drawn == touched && (known & touched) == touched) {
+      uint64_t differ = 0;
+      for (int b = 1; b < blocks; ++b) differ |= names[b] ^ names[0];
+      if (differ == 0) uniform = names[0];
     }
-    const size_t name_bytes = sizeof(uint64_t) * static_cast<size_t>(blocks);
+    bool named = true, same = kept->row_kept[k] && kept->uniform[k] == uniform;
+    if (uniform == 0) {
+      for (int b = 0; b < blocks; ++b) {
+        const uint64_t bit = uint64_t{1} << (b0 + b);
+        below[b] = !(written & bit) ? backdrop_name_ : known & bit ? names[b] : 0;
+        named = named && below[b] != 0;
+        same = same && below[b] == kept_below[b];
+      }
+    }
     written |= touched;
     if (named && same) {
       std::memcpy(dst, kept->pixels.row(static_cast<int>(k)), bytes);
@@ -375,7 +387,8 @@ bool Renderer::lay_over_backdrop(const Surface& img, int X0, int Y0, const ClipR
         continue;
       }
       std::memcpy(kept->pixels.row(static_cast<int>(k)), dst, bytes);
-      std::memcpy(kept_below, below, name_bytes);
+      kept->uniform[k] = uniform;
+      if (uniform == 0) std::memcpy(kept_below, below, sizeof(uint64_t) * static_cast<size_t>(blocks));
       kept->named[k] = ++next_name_;
     }
     known |= touched;
