@@ -103,12 +103,13 @@ TEST(Backdrop, EveryFrameMatchesTheWholeBackdropPath) {
 TEST(Backdrop, PicturesOverKeptPicturesMatchTheReference) {
   // TintStrip: that frame only, the strip comes tinted, so what lies under the buttons goes
   // from one kept picture to another and back without an unknown frame between.
-  enum class Change { None, UnderStrip, TintStrip, RepaintStrip, MoveButton, RepaintBackdrop, ScreenWritten, OverButton, TurnedOff };
+  enum class Change { None, UnderStrip, TintStrip, RepaintStrip, MoveButton, RepaintBackdrop, ScreenWritten, OverButton, Crowd, TurnedOff };
   using C = Change;
   const std::vector<Change> changes = {C::None,         C::None, C::UnderStrip,      C::None,      C::None,
                                        C::TintStrip,    C::None, C::TintStrip,       C::None,      C::TintStrip,
                                        C::RepaintStrip, C::None, C::MoveButton,      C::None,      C::OverButton,
                                        C::None,         C::None, C::RepaintBackdrop, C::None,      C::ScreenWritten,
+                                       C::None,         C::Crowd, C::None,           C::Crowd,     C::TintStrip,
                                        C::None,         C::None, C::TurnedOff,       C::None};
   auto play = [&](bool fast) {
     Renderer r(320, 200);
@@ -143,8 +144,9 @@ TEST(Backdrop, PicturesOverKeptPicturesMatchTheReference) {
       r.draw_surface(badge, 200, 180);
       if (over) r.fill_circle(60, 170, 6, colors::aqua, 0.6f);
       r.draw_surface(badge, 250.f + (k % 2), 165);  // moves every frame
-      // More pictures than are kept: some are forgotten every frame and laid afresh.
-      for (int i = 0; i < 300; ++i) r.draw_surface(badge, static_cast<float>((i * 7) % 300), 20.f + (i * 13) % 100);
+      // More pictures than are kept: kept ones are forgotten and laid afresh.
+      if (changes[f] == C::Crowd)
+        for (int i = 0; i < 300; ++i) r.draw_surface(badge, static_cast<float>((i * 7) % 300), 20.f + (i * 13) % 100);
       shots.push_back(r.screen_pixels());
     }
     return shots;
