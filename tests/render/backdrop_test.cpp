@@ -140,7 +140,7 @@ TEST(Backdrop, PicturesOverKeptPicturesMatchTheReference) {
       if (under) r.fill_rect(40, 155, 90, 175, colors::yellow, 0.5f);          // one frame, under the strip
       r.draw_surface(strip, 0, 150, changes[f] == C::TintStrip ? colors::orange : colors::white);
       r.draw_surface(button, button_x, 160);
-      r.draw_surface(badge, button_x + 20, 170, colors::orange, 0.8f);  // over the button and the strip
+      r.draw_surface(badge, button_x + 30, 170, colors::orange, 0.8f);  // over the button and the strip
       r.draw_surface(badge, 200, 180);
       if (over) r.fill_circle(60, 170, 6, colors::aqua, 0.6f);
       r.draw_surface(badge, 250.f + (k % 2), 165);  // moves every frame
