@@ -265,7 +265,7 @@ class Renderer {
     std::vector<uint64_t> below;  // per kept row, the names of the blocks it was laid over
     std::vector<uint64_t> uniform;  // per kept row, their one name when they had one, else 0
     std::vector<uint64_t> named;  // per kept row, the name its blocks took
-    uint64_t key = 0;             // the hash of all of the above up to `mode`, its index key
+    uint64_t key = 0;             // the hash of what finds it (picture, place, tint, blend, backdrop)
     bool used = false;            // laid since the clock's hand last passed it
   };
   static constexpr size_t kMaxOverlays = 256;
