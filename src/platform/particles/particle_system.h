@@ -116,6 +116,12 @@ class ParticleSystem {
   // neighbour search over thousands of empty pixels. Infinite (the default): nothing is lost.
   void set_lost_below(float y) { lost_below_ = y; }
 
+  // A 64-bit FNV-1a hash of every live particle's position, velocity, colour and alpha, bit
+  // for bit, in creation order: two runs that step alike give the same value, and a change
+  // that is meant to leave the liquid's motion as it was can be checked against it
+  // (tools/particle_hash.cpp).
+  uint64_t fingerprint() const;
+
  private:
   int index_of(ParticleHandle h) const;
   void destroy_lost();
