@@ -1,5 +1,6 @@
 #include "platform/particles/boundary_samples.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace dp::particles {
@@ -29,10 +30,20 @@ void BoundarySamples::add(const ShapeSet& set, int b, float px, float py) {
 }
 
 void BoundarySamples::build(const ShapeSet& set, float spacing, float lo_x, float lo_y,
-                            float hi_x, float hi_y) {
+                            float hi_x, float hi_y, const WaterCells* near) {
   clear();
+  in_box = 0;
+  box_lo_x = box_lo_y = 1e30f;
+  box_hi_x = box_hi_y = -1e30f;
+  const bool all = near == nullptr || near->everywhere();
   auto keep = [&](float px, float py) {
-    return px >= lo_x && px <= hi_x && py >= lo_y && py <= hi_y;
+    if (!(px >= lo_x && px <= hi_x && py >= lo_y && py <= hi_y)) return false;
+    ++in_box;
+    box_lo_x = std::min(box_lo_x, px);
+    box_lo_y = std::min(box_lo_y, py);
+    box_hi_x = std::max(box_hi_x, px);
+    box_hi_y = std::max(box_hi_y, py);
+    return all || near->near(px, py);
   };
   auto along = [&](int b, float ax, float ay, float bx, float by, bool last) {
     const float len = std::hypot(bx - ax, by - ay);
@@ -60,6 +71,10 @@ void BoundarySamples::build(const ShapeSet& set, float spacing, float lo_x, floa
         along(s.body, s.vx[i], s.vy[i], s.vx[j], s.vy[j], false);
       }
     }
+  }
+  if (in_box == 0) {
+    box_lo_x = box_lo_y = 0;
+    box_hi_x = box_hi_y = -1;
   }
 }
 

@@ -313,6 +313,27 @@ void ParticleSystem::remove_dead() {
   springs_.remap(old_to_new_);
 }
 
+// Whether the neighbour search meets the particles and the samples kept in the order it would
+// meet them among all the samples near the water's box: when its grid is dense both ways.
+bool ParticleSystem::search_order_kept() const {
+  const WaterCells& wc = water_cells_;
+  const int n = store_.size(), kept = samples_.size();
+  const float h = fluid_.kernel.h;
+  const bool all_dense = NeighbourGrid::dense_over(
+      std::min(wc.lo_x, samples_.box_lo_x), std::min(wc.lo_y, samples_.box_lo_y),
+      std::max(wc.hi_x, samples_.box_hi_x), std::max(wc.hi_y, samples_.box_hi_y),
+      n + samples_.in_box, h);
+  if (!all_dense) return false;
+  float lo_x = wc.lo_x, lo_y = wc.lo_y, hi_x = wc.hi_x, hi_y = wc.hi_y;
+  for (int i = 0; i < kept; ++i) {
+    lo_x = std::min(lo_x, samples_.x[static_cast<size_t>(i)]);
+    lo_y = std::min(lo_y, samples_.y[static_cast<size_t>(i)]);
+    hi_x = std::max(hi_x, samples_.x[static_cast<size_t>(i)]);
+    hi_y = std::max(hi_y, samples_.y[static_cast<size_t>(i)]);
+  }
+  return NeighbourGrid::dense_over(lo_x, lo_y, hi_x, hi_y, n + kept, h);
+}
+
 void ParticleSystem::find_pairs() {
   const int n = store_.size();
   const int nb = samples_.size();
@@ -352,8 +373,7 @@ void ParticleSystem::find_pairs() {
   };
   // Most water is plain: no group, no flag beyond colour mixing. Two plain particles need none
   // of the tests above.
-  // Wall samples (n and on) are not plain.
-  plain_.assign(static_cast<size_t>(n + nb), 0);
+  plain_.resize(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) plain_[static_cast<size_t>(i)] = store_.plain(i);
   const uint8_t* plain = plain_.data();
   const float h = fluid_.kernel.h;
@@ -363,60 +383,60 @@ void ParticleSystem::find_pairs() {
   sample_pairs_ = 0;
   // About 6.3 pairs per particle at rest; room for more so the search rarely grows a list.
   pairs_.ensure(8 * n + 64);
-  auto add_pair = [&](int i, int j) {
-    const bool si = i >= n, sj = j >= n;
-    if (si && sj) {
-      if (static_cast<int>(sample_a_.size()) <= sample_pairs_) {
-        grow(sample_a_, sample_pairs_ + 1);
-        grow(sample_b_, sample_pairs_ + 1);
-      }
-      sample_a_[static_cast<size_t>(sample_pairs_)] = i - n;
-      sample_b_[static_cast<size_t>(sample_pairs_)] = j - n;
-      ++sample_pairs_;
-      return;
-    }
-    if (si || sj) {
-      const int p = si ? j : i;
-      if (!(flags[p] & kWall)) wall_pairs_.add(p, (si ? i : j) - n);
-      return;
-    }
-    const int kind = accept(i, j);
-    if (kind >= 0) pairs_.add(i, j, static_cast<uint8_t>(kind));
-  };
   grid_.search(h);
   const int32_t* found = grid_.neighbours();
+  // Every pair found goes to one list: room in the others for all of them at once.
+  const int total = grid_.runs() > 0 ? grid_.run_end(grid_.runs() - 1) : 0;
+  grow(sample_a_, total);
+  grow(sample_b_, total);
+  grow(near_water_, total);
+  grow(near_samples_, total);
+  wall_pairs_.ensure(total);
   for (int k = 0; k < grid_.runs(); ++k) {
     const int i = grid_.run_point(k);
     const int32_t* js = found + grid_.run_begin(k);
     const int count = grid_.run_end(k) - grid_.run_begin(k);
-    // A wall sample among wall samples (a level's walls hold more of those pairs than the
-    // water has): straight into the samples' pairs, in the same order.
+    // The run's particles and its wall samples (n and on, as sample indices), each in the
+    // order found: the lists they go to keep the order of the search.
+    int32_t* __restrict wj = near_water_.data();
+    int32_t* __restrict sj = near_samples_.data();
+    int nw = 0, ns = 0;
+    for (int c = 0; c < count; ++c) {
+      const int32_t j = js[c];
+      wj[nw] = j;
+      sj[ns] = j - n;
+      nw += j < n;
+      ns += j >= n;
+    }
     if (i >= n) {
-      bool all_samples = true;
-      for (int c = 0; c < count; ++c) all_samples &= js[c] >= n;
-      if (all_samples) {
-        if (static_cast<int>(sample_a_.size()) < sample_pairs_ + count) {
-          grow(sample_a_, sample_pairs_ + count);
-          grow(sample_b_, sample_pairs_ + count);
+      // A wall sample: its pairs among the samples (a level's walls hold more of those than
+      // the water has), then the particles it presses.
+      int32_t* __restrict sa = sample_a_.data() + sample_pairs_;
+      int32_t* __restrict sb = sample_b_.data() + sample_pairs_;
+      for (int c = 0; c < ns; ++c) {
+        sa[c] = i - n;
+        sb[c] = sj[c];
+      }
+      sample_pairs_ += ns;
+      for (int c = 0; c < nw; ++c)
+        if (!(flags[wj[c]] & kWall)) wall_pairs_.add_unchecked(wj[c], i - n);
+      continue;
+    }
+    if (nw > 0) {
+      // A plain particle among plain ones, the most of the water: straight into its run.
+      bool all_plain = plain[i];
+      for (int c = 0; c < nw; ++c) all_plain &= plain[wj[c]] != 0;
+      if (all_plain) {
+        pairs_.add_run(i, wj, nw, flags, kColorMixing, kPairMixColour);
+      } else {
+        for (int c = 0; c < nw; ++c) {
+          const int kind = accept(i, wj[c]);
+          if (kind >= 0) pairs_.add(i, wj[c], static_cast<uint8_t>(kind));
         }
-        int32_t* __restrict sa = sample_a_.data() + sample_pairs_;
-        int32_t* __restrict sb = sample_b_.data() + sample_pairs_;
-        for (int c = 0; c < count; ++c) {
-          sa[c] = i - n;
-          sb[c] = js[c] - n;
-        }
-        sample_pairs_ += count;
-        continue;
       }
     }
-    // A plain particle among plain ones, the most of the water: straight into its run.
-    bool all_plain = plain[i];
-    for (int c = 0; c < count; ++c) all_plain &= plain[js[c]] != 0;
-    if (all_plain) {
-      pairs_.add_run(i, js, count, flags, kColorMixing, kPairMixColour);
-    } else {
-      for (int c = 0; c < count; ++c) add_pair(i, js[c]);
-    }
+    if (ns > 0 && !(flags[i] & kWall))
+      for (int c = 0; c < ns; ++c) wall_pairs_.add_unchecked(i, sj[c]);
   }
   weigh_samples(samples_, sample_a_, sample_b_, sample_pairs_, fluid_, sample_w_);
   wall_pairs_.take_samples(samples_.x, samples_.y, samples_.psi);
@@ -626,8 +646,14 @@ void ParticleSystem::run_step(float dt, bool held) {
   }
 
   // 2. Pairs at the predicted positions, with the wall samples of the bodies near the water.
-  samples_.build(shapes_, fluid_.sample_spacing, lo_x - reach, lo_y - reach,
-                 hi_x + reach, hi_y + reach);
+  //    Only the samples near the water take part (water_cells.h).
+  water_cells_.build(s.x.data(), s.y.data(), s.flags.data(), n, h, 2);
+  samples_.build(shapes_, fluid_.sample_spacing, lo_x - reach, lo_y - reach, hi_x + reach,
+                 hi_y + reach, &water_cells_);
+  if (samples_.left_out() > 0 && !search_order_kept()) {
+    samples_.build(shapes_, fluid_.sample_spacing, lo_x - reach, lo_y - reach, hi_x + reach,
+                   hi_y + reach);
+  }
   find_pairs();
   find_overlaps();
 

@@ -38,6 +38,7 @@
 #include "platform/particles/settle_stir.h"
 #include "platform/particles/shape_set.h"
 #include "platform/particles/viscosity.h"
+#include "platform/particles/water_cells.h"
 #include "platform/types.h"
 
 namespace dp::particles {
@@ -133,6 +134,7 @@ class ParticleSystem {
   int flow_to_rest(int max_steps, float rest_speed, float dt);
   Vec2 gravity_px() const;
   void find_pairs();
+  bool search_order_kept() const;
   void place_rigid_groups();
   void give_bodies_the_wall_pushes(float dt);
   void find_layers();
@@ -157,6 +159,7 @@ class ParticleSystem {
   // Step state and scratch, reused from step to step.
   ShapeSet shapes_;
   Collider collider_;
+  WaterCells water_cells_;
   BoundarySamples samples_;
   std::vector<float> safe_x_, safe_y_;   // predicted positions, clear of every body
   std::vector<float> all_x_, all_y_;     // particles, then wall samples, for the grid
@@ -165,6 +168,7 @@ class ParticleSystem {
   WallPairs wall_pairs_;
   std::vector<int32_t> sample_a_, sample_b_;  // pairs of wall samples
   std::vector<float> sample_w_;               // and their kernel values
+  std::vector<int32_t> near_water_, near_samples_;  // scratch of find_pairs: one run split
   int sample_pairs_ = 0;
   DensityScratch density_scratch_;
   ViscosityScratch viscosity_scratch_;
