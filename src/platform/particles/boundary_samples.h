@@ -39,7 +39,7 @@ struct BoundarySamples {
              const WaterCells* near = nullptr);
 
  private:
-  void add(const ShapeSet& set, int body, float px, float py);
+  void add(int body, float px, float py);
 };
 
 }  // namespace dp::particles

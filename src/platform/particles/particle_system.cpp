@@ -396,17 +396,27 @@ void ParticleSystem::find_pairs() {
     const int i = grid_.run_point(k);
     const int32_t* js = found + grid_.run_begin(k);
     const int count = grid_.run_end(k) - grid_.run_begin(k);
-    // The run's particles and its wall samples (n and on, as sample indices), each in the
-    // order found: the lists they go to keep the order of the search.
-    int32_t* __restrict wj = near_water_.data();
-    int32_t* __restrict sj = near_samples_.data();
-    int nw = 0, ns = 0;
-    for (int c = 0; c < count; ++c) {
-      const int32_t j = js[c];
-      wj[nw] = j;
-      sj[ns] = j - n;
-      nw += j < n;
-      ns += j >= n;
+    // The run's particles and its wall samples (n and on), each in the order found: the lists
+    // they go to keep the order of the search. Most runs hold only one of the two.
+    int nw = 0;
+    for (int c = 0; c < count; ++c) nw += js[c] < n;
+    const int32_t* wj = js;  // the particles
+    const int32_t* sj = js;  // the samples, in the grid's numbering (n and on)
+    int ns = count - nw;
+    if (nw > 0 && ns > 0) {
+      int32_t* __restrict w = near_water_.data();
+      int32_t* __restrict b = near_samples_.data();
+      int kw = 0, kb = 0;
+      for (int c = 0; c < count; ++c) {
+        w[kw] = js[c];
+        kw += js[c] < n;
+      }
+      for (int c = 0; c < count; ++c) {
+        b[kb] = js[c];
+        kb += js[c] >= n;
+      }
+      wj = w;
+      sj = b;
     }
     if (i >= n) {
       // A wall sample: its pairs among the samples (a level's walls hold more of those than
@@ -415,7 +425,7 @@ void ParticleSystem::find_pairs() {
       int32_t* __restrict sb = sample_b_.data() + sample_pairs_;
       for (int c = 0; c < ns; ++c) {
         sa[c] = i - n;
-        sb[c] = sj[c];
+        sb[c] = sj[c] - n;
       }
       sample_pairs_ += ns;
       for (int c = 0; c < nw; ++c)
@@ -436,7 +446,7 @@ void ParticleSystem::find_pairs() {
       }
     }
     if (ns > 0 && !(flags[i] & kWall))
-      for (int c = 0; c < ns; ++c) wall_pairs_.add_unchecked(i, sj[c]);
+      for (int c = 0; c < ns; ++c) wall_pairs_.add_unchecked(i, sj[c] - n);
   }
   weigh_samples(samples_, sample_a_, sample_b_, sample_pairs_, fluid_, sample_w_);
   wall_pairs_.take_samples(samples_.x, samples_.y, samples_.psi);
@@ -495,6 +505,13 @@ void ParticleSystem::place_rigid_groups() {
 void ParticleSystem::give_bodies_the_wall_pushes(float dt) {
   // A sample pushed the water by `push`: its body takes the opposite momentum, at the sample.
   const float k = fluid_.particle_mass / dt;
+  bool any_dynamic = false;
+  for (const BodyState& b : shapes_.bodies) any_dynamic |= b.dynamic;
+  // Walls alone (no dynamic body near the water) take nothing, and carry no water along.
+  if (!any_dynamic) {
+    layer_.assign(static_cast<size_t>(store_.size()), -1);
+    return;
+  }
   for (int i = 0; i < samples_.size(); ++i) {
     BodyState& b = shapes_.bodies[static_cast<size_t>(samples_.body[static_cast<size_t>(i)])];
     if (!b.dynamic) continue;
