@@ -49,33 +49,39 @@ void WaterCells::build(const float* x, const float* y, const uint32_t* flags, in
   const int64_t cells = int64_t(width_) * height_;
   if (cells > kCellsPerParticle * n + kCellsExtra) return;
   everywhere_ = false;
-  const auto w = static_cast<size_t>(width_);
-  map_.assign(static_cast<size_t>(cells), 0);
+  // One bit a cell, rows of 64-bit words.
+  words_ = (static_cast<size_t>(width_) + 63) / 64;
+  const auto h = static_cast<size_t>(height_);
+  marked_.assign(h * words_, 0);
   for (int i = 0; i < n; ++i) {
     if (flags[i] & kWall) continue;
     const auto cx = static_cast<size_t>(NeighbourGrid::cell_of(x[i], inv_cell_) - x0_);
     const auto cy = static_cast<size_t>(NeighbourGrid::cell_of(y[i], inv_cell_) - y0_);
-    map_[cy * w + cx] = 1;
+    marked_[cy * words_ + cx / 64] |= uint64_t{1} << (cx % 64);
   }
-  // Grown along the rows, then along the columns: each cell marked when any cell within
-  // `grow` of it along that axis was.
-  row_.resize(std::max(w, static_cast<size_t>(height_)));
-  const auto g = static_cast<size_t>(grow);
-  for (size_t r = 0; r < static_cast<size_t>(height_); ++r) {
-    uint8_t* line = map_.data() + r * w;
-    std::copy(line, line + w, row_.begin());
-    for (size_t c = 0; c < w; ++c) {
-      if (!row_[c]) continue;
-      std::fill(line + (c >= g ? c - g : 0), line + std::min(w, c + g + 1), uint8_t{1});
+  // Grown along the rows (a cell marked when one within `grow` of it in its row was; bits
+  // past the row's end are never asked about), then along the columns into map_.
+  const auto g = static_cast<unsigned>(grow);
+  for (size_t r = 0; r < h; ++r) {
+    uint64_t* line = marked_.data() + r * words_;
+    row_.assign(line, line + words_);
+    for (size_t k = 0; k < words_; ++k) {
+      const uint64_t v = row_[k];
+      uint64_t out = v;
+      for (unsigned s = 1; s <= g; ++s) {
+        out |= (v << s) | (v >> s);
+        if (k > 0) out |= row_[k - 1] >> (64 - s);
+        if (k + 1 < words_) out |= row_[k + 1] << (64 - s);
+      }
+      line[k] = out;
     }
   }
-  const auto h = static_cast<size_t>(height_);
-  for (size_t c = 0; c < w; ++c) {
-    for (size_t r = 0; r < h; ++r) row_[r] = map_[r * w + c];
-    for (size_t r = 0; r < h; ++r) {
-      if (!row_[r]) continue;
-      for (size_t q = r >= g ? r - g : 0; q < std::min(h, r + g + 1); ++q) map_[q * w + c] = 1;
-    }
+  map_.assign(h * words_, 0);
+  for (size_t r = 0; r < h; ++r) {
+    uint64_t* line = map_.data() + r * words_;
+    const size_t q0 = r >= g ? r - g : 0, q1 = std::min(h, r + g + 1);
+    for (size_t q = q0; q < q1; ++q)
+      for (size_t k = 0; k < words_; ++k) line[k] |= marked_[q * words_ + k];
   }
 }
 
@@ -84,7 +90,8 @@ bool WaterCells::near(float px, float py) const {
   const int32_t cx = NeighbourGrid::cell_of(px, inv_cell_) - x0_;
   const int32_t cy = NeighbourGrid::cell_of(py, inv_cell_) - y0_;
   if (cx < 0 || cy < 0 || cx >= width_ || cy >= height_) return false;
-  return map_[static_cast<size_t>(cy) * static_cast<size_t>(width_) + static_cast<size_t>(cx)] != 0;
+  const auto c = static_cast<size_t>(cx);
+  return (map_[static_cast<size_t>(cy) * words_ + c / 64] >> (c % 64)) & 1u;
 }
 
 }  // namespace dp::particles

@@ -12,6 +12,7 @@
 // the same order, by cell row, cell and index, whenever its grid is dense with them and
 // without them (NeighbourGrid::dense_over).
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -20,8 +21,8 @@ namespace dp::particles {
 class WaterCells {
  public:
   // The cells of side `cell` holding any of the particles 0..n-1 that walls push (those
-  // without kWall), grown by `grow` cells on every side. When the water is spread too thin
-  // for a small map (drops far apart), every cell counts as near.
+  // without kWall), grown by `grow` (0 to 63) cells on every side. When the water is spread
+  // too thin for a small map (drops far apart), every cell counts as near.
   void build(const float* x, const float* y, const uint32_t* flags, int n, float cell, int grow);
 
   bool everywhere() const { return everywhere_; }
@@ -34,7 +35,8 @@ class WaterCells {
   bool everywhere_ = true;
   float inv_cell_ = 1;
   int32_t x0_ = 0, y0_ = 0, width_ = 0, height_ = 0;  // the map's first cell and size
-  std::vector<uint8_t> map_, row_;
+  size_t words_ = 0;                                   // 64-bit words a row
+  std::vector<uint64_t> marked_, map_, row_;
 };
 
 }  // namespace dp::particles
