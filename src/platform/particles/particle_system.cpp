@@ -373,7 +373,8 @@ void ParticleSystem::find_pairs() {
   };
   // Most water is plain: no group, no flag beyond colour mixing. Two plain particles need none
   // of the tests above.
-  plain_.resize(static_cast<size_t>(n));
+  // Wall samples (n and on) are not plain.
+  plain_.assign(static_cast<size_t>(n + nb), 0);
   for (int i = 0; i < n; ++i) plain_[static_cast<size_t>(i)] = store_.plain(i);
   const uint8_t* plain = plain_.data();
   const float h = fluid_.kernel.h;
@@ -399,7 +400,11 @@ void ParticleSystem::find_pairs() {
     // The run's particles and its wall samples (n and on), each in the order found: the lists
     // they go to keep the order of the search. Most runs hold only one of the two.
     int nw = 0;
-    for (int c = 0; c < count; ++c) nw += js[c] < n;
+    bool all_plain = plain[i];  // with every neighbour (so no sample among them)
+    for (int c = 0; c < count; ++c) {
+      nw += js[c] < n;
+      all_plain &= plain[js[c]] != 0;
+    }
     const int32_t* wj = js;  // the particles
     const int32_t* sj = js;  // the samples, in the grid's numbering (n and on)
     int ns = count - nw;
@@ -434,8 +439,10 @@ void ParticleSystem::find_pairs() {
     }
     if (nw > 0) {
       // A plain particle among plain ones, the most of the water: straight into its run.
-      bool all_plain = plain[i];
-      for (int c = 0; c < nw; ++c) all_plain &= plain[wj[c]] != 0;
+      if (ns > 0 && plain[i]) {
+        all_plain = true;
+        for (int c = 0; c < nw; ++c) all_plain &= plain[wj[c]] != 0;
+      }
       if (all_plain) {
         pairs_.add_run(i, wj, nw, flags, kColorMixing, kPairMixColour);
       } else {

@@ -1,6 +1,7 @@
 #include "platform/particles/water_cells.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/particles/neighbour_grid.h"
 #include "platform/particles/particle_types.h"
@@ -18,34 +19,33 @@ void WaterCells::build(const float* x, const float* y, const uint32_t* flags, in
                        int grow) {
   inv_cell_ = 1.f / cell;
   everywhere_ = true;
-  lo_x = lo_y = 1e30f;
-  hi_x = hi_y = -1e30f;
-  float wet_lo_x = 1e30f, wet_lo_y = 1e30f, wet_hi_x = -1e30f, wet_hi_y = -1e30f;
+  // The map spans all the particles, walls among them (a loop without branches); only the
+  // others mark it.
+  float bx0 = 1e30f, by0 = 1e30f, bx1 = -1e30f, by1 = -1e30f;
+  bool any_wet = false, tame = true;
   for (int i = 0; i < n; ++i) {
-    lo_x = std::min(lo_x, x[i]);
-    lo_y = std::min(lo_y, y[i]);
-    hi_x = std::max(hi_x, x[i]);
-    hi_y = std::max(hi_y, y[i]);
-    if (flags[i] & kWall) continue;
-    wet_lo_x = std::min(wet_lo_x, x[i]);
-    wet_lo_y = std::min(wet_lo_y, y[i]);
-    wet_hi_x = std::max(wet_hi_x, x[i]);
-    wet_hi_y = std::max(wet_hi_y, y[i]);
+    bx0 = std::min(bx0, x[i]);
+    by0 = std::min(by0, y[i]);
+    bx1 = std::max(bx1, x[i]);
+    by1 = std::max(by1, y[i]);
+    any_wet |= !(flags[i] & kWall);
+    tame &= std::fabs(x[i]) < 1e8f && std::fabs(y[i]) < 1e8f;  // false for NaN
   }
-  if (n == 0) {
-    lo_x = lo_y = 0;
-    hi_x = hi_y = -1;
-  }
-  if (wet_lo_x > wet_hi_x || !(wet_hi_x - wet_lo_x < 1e8f) || !(wet_hi_y - wet_lo_y < 1e8f)) {
-    // No water at all (nothing is near), or numbers that ran away (let everything count).
-    everywhere_ = wet_lo_x <= wet_hi_x;
+  lo_x = n > 0 ? bx0 : 0;
+  lo_y = n > 0 ? by0 : 0;
+  hi_x = n > 0 ? bx1 : -1;
+  hi_y = n > 0 ? by1 : -1;
+  if (!any_wet || !tame) {
+    // No water at all (nothing is near), or numbers that ran away (everything counts, as the
+    // neighbour grid then takes its own way through them).
+    everywhere_ = any_wet;
     width_ = height_ = 0;
     return;
   }
-  x0_ = NeighbourGrid::cell_of(wet_lo_x, inv_cell_) - grow;
-  y0_ = NeighbourGrid::cell_of(wet_lo_y, inv_cell_) - grow;
-  width_ = NeighbourGrid::cell_of(wet_hi_x, inv_cell_) + grow - x0_ + 1;
-  height_ = NeighbourGrid::cell_of(wet_hi_y, inv_cell_) + grow - y0_ + 1;
+  x0_ = NeighbourGrid::cell_of(lo_x, inv_cell_) - grow;
+  y0_ = NeighbourGrid::cell_of(lo_y, inv_cell_) - grow;
+  width_ = NeighbourGrid::cell_of(hi_x, inv_cell_) + grow - x0_ + 1;
+  height_ = NeighbourGrid::cell_of(hi_y, inv_cell_) + grow - y0_ + 1;
   const int64_t cells = int64_t(width_) * height_;
   if (cells > kCellsPerParticle * n + kCellsExtra) return;
   everywhere_ = false;
