@@ -400,10 +400,15 @@ void ParticleSystem::find_pairs() {
     // The run's particles and its wall samples (n and on), each in the order found: the lists
     // they go to keep the order of the search. Most runs hold only one of the two.
     int nw = 0;
-    bool all_plain = plain[i];  // with every neighbour (so no sample among them)
-    for (int c = 0; c < count; ++c) {
-      nw += js[c] < n;
-      all_plain &= plain[js[c]] != 0;
+    bool all_plain = false;  // a particle, plain, with every neighbour (so no sample among them)
+    if (i >= n) {
+      for (int c = 0; c < count; ++c) nw += js[c] < n;
+    } else {
+      all_plain = plain[i];
+      for (int c = 0; c < count; ++c) {
+        nw += js[c] < n;
+        all_plain &= plain[js[c]] != 0;
+      }
     }
     const int32_t* wj = js;  // the particles
     const int32_t* sj = js;  // the samples, in the grid's numbering (n and on)
