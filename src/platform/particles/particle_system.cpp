@@ -41,6 +41,12 @@ constexpr float kStirLink = 1.15f;
 constexpr float kOutOfLevel = 1.5f;
 // Fraction of the way to its shape that an elastic group's particle goes each step.
 constexpr float kElasticPull = 0.2f;
+// Leaving the wall samples far from the water out of a step pays when it leaves out at least
+// one for every this many particles (each marks the map of the water's cells; each sample
+// left out saves its dozen or so pairs); when it leaves out fewer, every sample takes part
+// for this many steps before it is tried again.
+constexpr int kSiftWorthPerParticle = 16;
+constexpr int kSiftRest = 30;
 }  // namespace
 
 ParticleSystem::ParticleSystem(b2World& world) : world_(world) {
@@ -386,34 +392,38 @@ void ParticleSystem::find_pairs() {
   pairs_.ensure(8 * n + 64);
   grid_.search(h);
   const int32_t* found = grid_.neighbours();
-  // Every pair found goes to one list: room in the others for all of them at once.
-  const int total = grid_.runs() > 0 ? grid_.run_end(grid_.runs() - 1) : 0;
-  grow(sample_a_, total);
-  grow(sample_b_, total);
-  grow(near_water_, total);
-  grow(near_samples_, total);
-  wall_pairs_.ensure(total);
   for (int k = 0; k < grid_.runs(); ++k) {
     const int i = grid_.run_point(k);
     const int32_t* js = found + grid_.run_begin(k);
     const int count = grid_.run_end(k) - grid_.run_begin(k);
-    // The run's particles and its wall samples (n and on), each in the order found: the lists
-    // they go to keep the order of the search. Most runs hold only one of the two.
-    int nw = 0;
-    bool all_plain = false;  // a particle, plain, with every neighbour (so no sample among them)
-    if (i >= n) {
-      for (int c = 0; c < count; ++c) nw += js[c] < n;
-    } else {
-      all_plain = plain[i];
-      for (int c = 0; c < count; ++c) {
-        nw += js[c] < n;
-        all_plain &= plain[js[c]] != 0;
+    // A plain particle among plain ones, the most of the water: straight into its run.
+    if (i < n && plain[i]) {
+      bool all_plain = true;
+      for (int c = 0; c < count; ++c) all_plain &= plain[js[c]] != 0;
+      if (all_plain) {
+        pairs_.add_run(i, js, count, flags, kColorMixing, kPairMixColour);
+        continue;
       }
     }
+    // Otherwise the run's particles and its wall samples (n and on), each in the order found:
+    // the lists they go to keep the order of the search. Most runs hold only one of the two.
+    int nw = 0;
+    for (int c = 0; c < count; ++c) nw += js[c] < n;
     const int32_t* wj = js;  // the particles
     const int32_t* sj = js;  // the samples, in the grid's numbering (n and on)
     int ns = count - nw;
+    // Room for the run in each list it may go to, grown run by run as the lists always grew:
+    // made room for all at once (every pair of the search), the same steps ran 6 % slower in
+    // the released column of 3000, in the solver's loops over these lists (by their places
+    // in memory, it seems).
+    if (static_cast<int>(sample_a_.size()) < sample_pairs_ + ns) {
+      grow(sample_a_, sample_pairs_ + ns);
+      grow(sample_b_, sample_pairs_ + ns);
+    }
+    wall_pairs_.ensure(wall_pairs_.count + count);
     if (nw > 0 && ns > 0) {
+      grow(near_water_, count);
+      grow(near_samples_, count);
       int32_t* __restrict w = near_water_.data();
       int32_t* __restrict b = near_samples_.data();
       int kw = 0, kb = 0;
@@ -443,11 +453,8 @@ void ParticleSystem::find_pairs() {
       continue;
     }
     if (nw > 0) {
-      // A plain particle among plain ones, the most of the water: straight into its run.
-      if (ns > 0 && plain[i]) {
-        all_plain = true;
-        for (int c = 0; c < nw; ++c) all_plain &= plain[wj[c]] != 0;
-      }
+      bool all_plain = plain[i];
+      for (int c = 0; c < nw; ++c) all_plain &= plain[wj[c]] != 0;
       if (all_plain) {
         pairs_.add_run(i, wj, nw, flags, kColorMixing, kPairMixColour);
       } else {
@@ -675,13 +682,21 @@ void ParticleSystem::run_step(float dt, bool held) {
   }
 
   // 2. Pairs at the predicted positions, with the wall samples of the bodies near the water.
-  //    Only the samples near the water take part (water_cells.h).
-  water_cells_.build(s.x.data(), s.y.data(), s.flags.data(), n, h, 2);
+  //    Only the samples near the water take part (water_cells.h). Where that leaves out too
+  //    few to pay for the map of the water's cells, all of them do for a while (the pairs
+  //    and weights come out the same either way).
+  const bool sift_samples = sift_rest_ == 0;
+  if (sift_samples) water_cells_.build(s.x.data(), s.y.data(), s.flags.data(), n, h, 2);
   samples_.build(shapes_, fluid_.sample_spacing, lo_x - reach, lo_y - reach, hi_x + reach,
-                 hi_y + reach, &water_cells_);
-  if (samples_.left_out() > 0 && !search_order_kept()) {
-    samples_.build(shapes_, fluid_.sample_spacing, lo_x - reach, lo_y - reach, hi_x + reach,
-                   hi_y + reach);
+                 hi_y + reach, sift_samples ? &water_cells_ : nullptr);
+  if (sift_samples) {
+    if (samples_.left_out() > 0 && !search_order_kept()) {
+      samples_.build(shapes_, fluid_.sample_spacing, lo_x - reach, lo_y - reach, hi_x + reach,
+                     hi_y + reach);
+    }
+    if (samples_.left_out() * kSiftWorthPerParticle < n) sift_rest_ = kSiftRest;
+  } else {
+    --sift_rest_;
   }
   find_pairs();
   find_overlaps();
@@ -880,6 +895,7 @@ void ParticleSystem::clear() {
   pairs_.clear();
   wall_pairs_.clear();
   shapes_.forget_poses();
+  sift_rest_ = 0;
 }
 
 }  // namespace dp::particles

@@ -160,6 +160,7 @@ class ParticleSystem {
   ShapeSet shapes_;
   Collider collider_;
   WaterCells water_cells_;
+  int sift_rest_ = 0;  // steps before the samples far from the water are left out again
   BoundarySamples samples_;
   std::vector<float> safe_x_, safe_y_;   // predicted positions, clear of every body
   std::vector<float> all_x_, all_y_;     // particles, then wall samples, for the grid
