@@ -5,8 +5,8 @@
 // the sample's own neighbours among the samples. So a sample counts when it lies within a
 // support radius of a particle, or within one of such a sample, and no further: within two
 // cells (cut as NeighbourGrid cuts them, a support radius on a side) of a cell holding water.
-// The rest of the walls near the water's box, often most of a level's outline, is left out
-// of the step.
+// Walls inside the water's box but far from the water itself (the lower bricks of a tower
+// the water stands on) are left out of the step.
 //
 // Leaving samples out changes nothing else: the neighbour grid meets the points that stay in
 // the same order, by cell row, cell and index, whenever its grid is dense with them and
