@@ -138,7 +138,7 @@ int main(int argc, char** argv) {
     if (it == g_survey.end()) continue;
     const played::Run& run = it->second;
     const char* outcome = room == kEmptyName ? "" : !run.has_hint ? "no hint" : run.won ? "won" : "not won";
-    std::printf("  %-24s median %7.3f  mean %7.3f  particles %6.3f  drawing %6.3f  liquid %6.3f  count %5d  %s\n",
+    std::printf("  %-24s median %7.3f  mean %7.3f  particle step %6.3f  drawing %6.3f  liquid %6.3f  particles %5d  %s\n",
                 room.c_str(), run.median_ms(), run.mean_ms(), run.part_mean_ms(played::kParticles),
                 run.part_mean_ms(played::kDrawing), run.part_mean_ms(played::kLiquidRender), run.most_particles,
                 outcome);
