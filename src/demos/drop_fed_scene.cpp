@@ -27,6 +27,7 @@ void DropFedScene::set_up(const char* controller_kind, const char* vessel_kind, 
   LiquidRenderConfig config = *liquid_render_config_of(controller_kind);
   apply_room_liquid(game().room(), &settings_, &config);
   renderer_ = std::make_unique<LiquidRenderer>(config);
+  renderer_->keep_canvases(false);  // only the liquid renderer reads them
   renderer_->create_canvases(game().render());
   apply_liquid_settings(game().particles(), settings_);
   bind_vessel_chains(game(), vessel_kind, chains);

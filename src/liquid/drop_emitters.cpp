@@ -19,6 +19,7 @@ void DropEmitter::set_up(const char* kind, int first_drop_after) {
   LiquidRenderConfig config = *liquid_render_config_of(kind);
   apply_room_liquid(game().room(), &settings_, &config);
   renderer_ = std::make_unique<LiquidRenderer>(config);
+  renderer_->keep_canvases(false);  // only the liquid renderer reads them
   renderer_->create_canvases(game().render());
   apply_liquid_settings(game().particles(), settings_);
   set_timer(kFirstGeyserTimer, first_drop_after);

@@ -193,6 +193,8 @@ void LiquidRenderer::draw_canvas_passes(const LiquidScene& scene, size_t layer, 
   d.xy = xy_[layer].data();
   d.count = xy_[layer].size() / 2;
   d.blob_clip = region.bounds();
+  // Every pixel outside the region is clear (render_passes), so the canvases may go stale.
+  d.keep_canvases = keep_canvases_;
   if (config_.sharpening != Sharpening::None) {
     const SharpenFill f = sharpen_fill(scene.first_view_left);
     d.fill_mode = f.mode;

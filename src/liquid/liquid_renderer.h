@@ -118,6 +118,10 @@ class LiquidRenderer {
   // All passes, once per draw; leaves the target on the screen and the blend normal.
   void render(const LiquidScene& scene);
 
+  // False: nothing reads the canvases but the liquid renderer itself (the game), so the
+  // renderer may make their rows in scratch memory and leave them with any content; the screen
+  // is the same. True (the default) keeps them as the passes leave them, for looking at them.
+  void keep_canvases(bool keep) { keep_canvases_ = keep; }
   CanvasId water(size_t layer = 0) const { return water_.at(layer); }
   CanvasId highlights(size_t i = 0) const { return highlights_.at(i); }
   size_t highlight_count() const { return highlights_.size(); }
@@ -155,6 +159,7 @@ class LiquidRenderer {
   std::vector<CanvasId> highlights_;
   std::vector<std::vector<float>> xy_;  // per liquid canvas, reused from frame to frame
   int rebuilds_ = 0;
+  bool keep_canvases_ = true;
 };
 
 }  // namespace dp

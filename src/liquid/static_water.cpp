@@ -37,6 +37,7 @@ void StaticWater::on_create() {
   iCntShift = static_cast<int>(blow_button_arr_Shift.size());
 
   renderer_ = std::make_unique<LiquidRenderer>(render_config_in(game(), &settings));
+  renderer_->keep_canvases(false);  // only the liquid renderer reads them
   renderer_->create_canvases(game().render());
   apply_liquid_settings(game().particles(), settings);
 

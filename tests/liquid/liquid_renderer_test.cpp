@@ -297,44 +297,49 @@ TEST_F(LiquidRenderTest, ScatteredWaterLooksAsIfTheWholeCanvasWerePassed) {
   frames.push_back(clumps({}));
   frames.push_back(clumps({{300, 300}, {340, 320}}));
 
-  LiquidRenderer banded(standard_liquid_config(0));
-  banded.create_canvases(renderer_);
-  Renderer whole(1280, 768);
-  const CanvasId water = whole.create_canvas(1280, 768), high = whole.create_canvas(1280, 768);
-  const Surface backdrop = gradient_backdrop();
-  const Sprite& blob = *sprites().find("spr_blob");
-  for (size_t i = 0; i < frames.size(); ++i) {
-    SCOPED_TRACE(i);
-    renderer_.reset_target();
-    renderer_.set_blend(BlendMode::normal());
-    renderer_.draw_surface(backdrop, 0, 0);
-    banded.render(LiquidScene{renderer_, sprites(), *frames[i].particles, nullptr, {}, 0});
+  // Kept canvases, and canvases the renderer may leave stale (as the game has them).
+  for (const bool keep : {true, false}) {
+    SCOPED_TRACE(keep ? "kept canvases" : "canvases left stale");
+    LiquidRenderer banded(standard_liquid_config(0));
+    banded.keep_canvases(keep);
+    banded.create_canvases(renderer_);
+    Renderer whole(1280, 768);
+    const CanvasId water = whole.create_canvas(1280, 768), high = whole.create_canvas(1280, 768);
+    const Surface backdrop = gradient_backdrop();
+    const Sprite& blob = *sprites().find("spr_blob");
+    for (size_t i = 0; i < frames.size(); ++i) {
+      SCOPED_TRACE(i);
+      renderer_.reset_target();
+      renderer_.set_blend(BlendMode::normal());
+      renderer_.draw_surface(backdrop, 0, 0);
+      banded.render(LiquidScene{renderer_, sprites(), *frames[i].particles, nullptr, {}, 0});
 
-    whole.set_blend(BlendMode::normal());
-    whole.draw_surface(backdrop, 0, 0);
-    std::vector<float> xy;
-    frames[i].particles->gather(0, 1, xy);
-    whole.set_target(water);
-    whole.clear(colors::white, 0.f);
-    whole.set_blend(BlendMode::additive());
-    whole.draw_particles(blob, 0, xy.data(), xy.size() / 2);
-    whole.set_blend(kAlphaSharpen);
-    for (int k = 0; k < kSharpenFills; ++k) whole.fill_rect(0, 0, 1280, 768, colors::white, 1.f);
-    whole.set_target(high);
-    whole.clear(colors::white, 0.f);
-    whole.set_blend(BlendMode::normal());
-    whole.draw_canvas(water, 0, 0);
-    whole.set_blend(kRimCut);
-    whole.draw_canvas(water, kRimOffset.x, kRimOffset.y);
-    whole.reset_target();
-    whole.set_blend(BlendMode::additive());
-    whole.draw_canvas(high, 0, 0, colors::white, 0.2f);
-    whole.set_blend(BlendMode::normal());
-    whole.draw_canvas(water, 0, 0, colors::aqua, 0.2f);
+      whole.set_blend(BlendMode::normal());
+      whole.draw_surface(backdrop, 0, 0);
+      std::vector<float> xy;
+      frames[i].particles->gather(0, 1, xy);
+      whole.set_target(water);
+      whole.clear(colors::white, 0.f);
+      whole.set_blend(BlendMode::additive());
+      whole.draw_particles(blob, 0, xy.data(), xy.size() / 2);
+      whole.set_blend(kAlphaSharpen);
+      for (int k = 0; k < kSharpenFills; ++k) whole.fill_rect(0, 0, 1280, 768, colors::white, 1.f);
+      whole.set_target(high);
+      whole.clear(colors::white, 0.f);
+      whole.set_blend(BlendMode::normal());
+      whole.draw_canvas(water, 0, 0);
+      whole.set_blend(kRimCut);
+      whole.draw_canvas(water, kRimOffset.x, kRimOffset.y);
+      whole.reset_target();
+      whole.set_blend(BlendMode::additive());
+      whole.draw_canvas(high, 0, 0, colors::white, 0.2f);
+      whole.set_blend(BlendMode::normal());
+      whole.draw_canvas(water, 0, 0, colors::aqua, 0.2f);
 
-    const Surface& got = renderer_.screen();
-    const Surface& want = whole.screen();
-    ASSERT_TRUE(std::equal(got.data(), got.data() + got.byte_size(), want.data()));
+      const Surface& got = renderer_.screen();
+      const Surface& want = whole.screen();
+      ASSERT_TRUE(std::equal(got.data(), got.data() + got.byte_size(), want.data()));
+    }
   }
 }
 
@@ -372,56 +377,61 @@ TEST_F(LiquidRenderTest, FoamAndCalmWaterLookAsIfEachWerePassedWhole) {
   frames.push_back(clumps({}));
   frames.push_back(clumps({{{300, 300}, fast}, {{340, 320}, still}, {{1200, 740}, fast}}));
 
-  LiquidRenderer banded(config);
-  banded.create_canvases(renderer_);
-  Renderer whole(1280, 768);
-  const CanvasId water[2] = {whole.create_canvas(1280, 768), whole.create_canvas(1280, 768)};
-  const CanvasId high[2] = {whole.create_canvas(1280, 768), whole.create_canvas(1280, 768)};
-  const Surface backdrop = gradient_backdrop();
-  const Sprite& blob = *sprites().find("spr_blob");
-  for (size_t i = 0; i < frames.size(); ++i) {
-    SCOPED_TRACE(i);
-    renderer_.reset_target();
-    renderer_.set_blend(BlendMode::normal());
-    renderer_.draw_surface(backdrop, 0, 0);
-    banded.render(LiquidScene{renderer_, sprites(), *frames[i].particles, nullptr, {}, 0});
+  for (const bool keep : {true, false}) {
+    SCOPED_TRACE(keep ? "kept canvases" : "canvases left stale");
+    LiquidRenderer banded(config);
+    banded.keep_canvases(keep);
+    banded.create_canvases(renderer_);
+    Renderer whole(1280, 768);
+    const CanvasId water[2] = {whole.create_canvas(1280, 768), whole.create_canvas(1280, 768)};
+    const CanvasId high[2] = {whole.create_canvas(1280, 768), whole.create_canvas(1280, 768)};
+    const Surface backdrop = gradient_backdrop();
+    const Sprite& blob = *sprites().find("spr_blob");
+    for (size_t i = 0; i < frames.size(); ++i) {
+      SCOPED_TRACE(i);
+      renderer_.reset_target();
+      renderer_.set_blend(BlendMode::normal());
+      renderer_.draw_surface(backdrop, 0, 0);
+      banded.render(LiquidScene{renderer_, sprites(), *frames[i].particles, nullptr, {}, 0});
 
-    whole.set_blend(BlendMode::normal());
-    whole.draw_surface(backdrop, 0, 0);
-    std::vector<float> xy[2];
-    frames[i].particles->gather_by_speed(config.flags, 1, config.foam_speed, xy[0], xy[1]);
-    for (int l = 0; l < 2; ++l) {
-      whole.set_target(water[l]);
-      whole.clear(colors::white, 0.f);
-      whole.set_blend(BlendMode::additive());
-      whole.draw_particles(blob, 0, xy[l].data(), xy[l].size() / 2);
-      whole.set_blend(kAlphaSharpen);
-      for (int k = 0; k < kSharpenFills; ++k) whole.fill_rect(0, 0, 1280, 768, colors::white, 1.f);
-      whole.set_target(high[l]);
-      whole.clear(colors::white, 0.f);
       whole.set_blend(BlendMode::normal());
-      whole.draw_canvas(water[l], 0, 0);
-      whole.set_blend(kRimCut);
-      whole.draw_canvas(water[l], kRimOffset.x, kRimOffset.y);
-      whole.reset_target();
-      whole.set_blend(BlendMode::additive());
-      whole.draw_canvas(high[l], 0, 0, config.highlight_tint, config.highlight_alpha);
-      whole.set_blend(BlendMode::normal());
-      whole.draw_canvas(water[l], 0, 0, config.layers[l].tint, config.layers[l].alpha);
-    }
-    const Surface& got = renderer_.screen();
-    const Surface& want = whole.screen();
-    ASSERT_TRUE(std::equal(got.data(), got.data() + got.byte_size(), want.data()));
-    for (int l = 0; l < 2; ++l) {
-      const Surface& got_water = *renderer_.canvas(banded.water(static_cast<size_t>(l)));
-      const Surface& want_water = *whole.canvas(water[l]);
-      EXPECT_TRUE(std::equal(got_water.data(), got_water.data() + got_water.byte_size(), want_water.data()))
-          << "liquid canvas " << l << ": nothing of an earlier frame is left on it";
-    }
-    if (i == 0) {
-      EXPECT_GT(renderer_.canvas(banded.water(1))->at(150, 130).a, 200) << "the falling clump is foam";
-      EXPECT_EQ(renderer_.canvas(banded.water(1))->at(420, 620).a, 0) << "the still one is not";
-      EXPECT_GT(renderer_.canvas(banded.water(0))->at(420, 620).a, 200);
+      whole.draw_surface(backdrop, 0, 0);
+      std::vector<float> xy[2];
+      frames[i].particles->gather_by_speed(config.flags, 1, config.foam_speed, xy[0], xy[1]);
+      for (int l = 0; l < 2; ++l) {
+        whole.set_target(water[l]);
+        whole.clear(colors::white, 0.f);
+        whole.set_blend(BlendMode::additive());
+        whole.draw_particles(blob, 0, xy[l].data(), xy[l].size() / 2);
+        whole.set_blend(kAlphaSharpen);
+        for (int k = 0; k < kSharpenFills; ++k) whole.fill_rect(0, 0, 1280, 768, colors::white, 1.f);
+        whole.set_target(high[l]);
+        whole.clear(colors::white, 0.f);
+        whole.set_blend(BlendMode::normal());
+        whole.draw_canvas(water[l], 0, 0);
+        whole.set_blend(kRimCut);
+        whole.draw_canvas(water[l], kRimOffset.x, kRimOffset.y);
+        whole.reset_target();
+        whole.set_blend(BlendMode::additive());
+        whole.draw_canvas(high[l], 0, 0, config.highlight_tint, config.highlight_alpha);
+        whole.set_blend(BlendMode::normal());
+        whole.draw_canvas(water[l], 0, 0, config.layers[l].tint, config.layers[l].alpha);
+      }
+      const Surface& got = renderer_.screen();
+      const Surface& want = whole.screen();
+      ASSERT_TRUE(std::equal(got.data(), got.data() + got.byte_size(), want.data()));
+      if (!keep) continue;
+      for (int l = 0; l < 2; ++l) {
+        const Surface& got_water = *renderer_.canvas(banded.water(static_cast<size_t>(l)));
+        const Surface& want_water = *whole.canvas(water[l]);
+        EXPECT_TRUE(std::equal(got_water.data(), got_water.data() + got_water.byte_size(), want_water.data()))
+            << "liquid canvas " << l << ": nothing of an earlier frame is left on it";
+      }
+      if (i == 0) {
+        EXPECT_GT(renderer_.canvas(banded.water(1))->at(150, 130).a, 200) << "the falling clump is foam";
+        EXPECT_EQ(renderer_.canvas(banded.water(1))->at(420, 620).a, 0) << "the still one is not";
+        EXPECT_GT(renderer_.canvas(banded.water(0))->at(420, 620).a, 200);
+      }
     }
   }
 }

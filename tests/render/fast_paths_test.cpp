@@ -158,6 +158,21 @@ TEST(FastPaths, FillTableEqualsRepeatedReferenceFills) {
     for (int p = 0; p < c.passes; ++p) fill_row_reference(c.colour, want.data(), n, c.mode);
     table.apply_row(row.data(), n);
     ASSERT_EQ(want, row) << "factors " << int(c.mode.src) << "," << int(c.mode.dst);
+    // Several rows at once, with bytes between them that must stay: blocks needing the fills
+    // are gathered across rows, some rows all clear or all opaque.
+    const int w = 203, rows = 9, stride_px = 211;
+    std::vector<uint8_t> strip(4 * static_cast<size_t>(stride_px) * rows);
+    test::fill_random(strip.data(), stride_px * rows, rng);
+    for (int x = 0; x < w; ++x) {
+      strip[4 * (2 * stride_px + x) + 3] = 0;
+      strip[4 * (5 * stride_px + x) + 3] = 255;
+    }
+    std::vector<uint8_t> strip_want = strip;
+    for (int y = 0; y < rows; ++y)
+      for (int p = 0; p < c.passes; ++p)
+        fill_row_reference(c.colour, strip_want.data() + 4 * static_cast<size_t>(y) * stride_px, w, c.mode);
+    table.apply_rows(strip.data(), 4 * static_cast<size_t>(stride_px), w, rows);
+    ASSERT_EQ(strip_want, strip) << "rows, factors " << int(c.mode.src) << "," << int(c.mode.dst);
   }
 }
 

@@ -76,18 +76,13 @@ Renderer::LiquidDraw rim_draw() {
   return d;
 }
 
-Result draw(const Scene& s, bool one_call) {
-  Renderer r(kScreenW, kScreenH);
-  r.set_fast_paths(one_call);
-  r.draw_surface(test::random_surface(kScreenW, kScreenH, 3), 0, 0);
-  const CanvasId canvas = r.create_canvas(kCanvasW, kCanvasH), high = r.create_canvas(kCanvasW, kCanvasH);
-  *r.canvas(canvas) = test::random_surface(kCanvasW, kCanvasH, 4);
-  *r.canvas(high) = test::random_surface(kCanvasW, kCanvasH, 5);
+// One liquid draw on r's canvases, by one call or by the calls; true when made in one pass.
+bool draw_on(Renderer& r, CanvasId canvas, CanvasId high, const Scene& s, const std::vector<float>& before,
+             bool one_call) {
   r.set_view(s.view);
-
   const Sprite& blob = test::blob_sprite();
   BandRegion region = region_of(s.xy, blob);
-  region.unite(region_of(water_before(), blob));
+  region.unite(region_of(before, blob));
   Renderer::LiquidDraw d = s.d;
   d.compose.canvas = canvas;
   d.compose.highlight = high;
@@ -125,6 +120,17 @@ Result draw(const Scene& s, bool one_call) {
     }
     r.reset_scissor();
   }
+  return one_pass;
+}
+
+Result draw(const Scene& s, bool one_call) {
+  Renderer r(kScreenW, kScreenH);
+  r.set_fast_paths(one_call);
+  r.draw_surface(test::random_surface(kScreenW, kScreenH, 3), 0, 0);
+  const CanvasId canvas = r.create_canvas(kCanvasW, kCanvasH), high = r.create_canvas(kCanvasW, kCanvasH);
+  *r.canvas(canvas) = test::random_surface(kCanvasW, kCanvasH, 4);
+  *r.canvas(high) = test::random_surface(kCanvasW, kCanvasH, 5);
+  const bool one_pass = draw_on(r, canvas, high, s, water_before(), one_call);
   return Result{r.screen(), *r.canvas(canvas), *r.canvas(high), r.blend(), r.target(), one_pass};
 }
 
@@ -181,6 +187,79 @@ TEST(LiquidDraw, OneCallGivesTheBytesOfTheCalls) {
     EXPECT_TRUE(test::same_bytes(one.highlight, calls.highlight));
     EXPECT_EQ(one.blend, BlendMode::normal());
     EXPECT_EQ(one.target, kNoCanvas);
+  }
+}
+
+// Without kept canvases the canvas rows are made in scratch memory, over frames of water that
+// moves as the liquid renderer draws it (each frame's rectangles also cover last frame's water,
+// so the canvas is clear outside them): the screen of every frame is that of the calls on
+// kept canvases, also when a frame falls back to the calls on canvases left stale, and when a
+// cut reads the colour of its source (the canvases are then kept).
+TEST(LiquidDraw, WithoutKeptCanvasesTheScreenIsTheSameFrameAfterFrame) {
+  struct Frame {
+    std::vector<float> xy;
+    ViewTransform view = ViewTransform::identity(kScreenW, kScreenH);
+    bool one_pass = true;
+  };
+  auto shifted = [](std::vector<float> xy, float dx, float dy) {
+    for (size_t k = 0; k + 1 < xy.size(); k += 2) {
+      xy[k] += dx;
+      xy[k + 1] += dy;
+    }
+    return xy;
+  };
+  const ViewTransform fractional{10.5f, 3.25f, 180, 130, 7, 5, 180, 130};  // made by the calls
+  const std::vector<Frame> frames = {
+      {water_now(), fractional, false},  // water on the canvases
+      {shifted(water_now(), 60, 30)},    // moved away in the ring: the canvases still hold it
+      {shifted(water_now(), 60, 30), fractional, false},
+      {shifted(water_now(), -20, 9)},  // other rectangles over the ring's rows
+      {water_before()},
+  };
+  for (const BlendMode cut : {liquid_frame::kCut, BlendMode{F::DstColor, F::InvSrcAlpha}}) {
+    SCOPED_TRACE(int(cut.src));
+    Renderer one(kScreenW, kScreenH), calls(kScreenW, kScreenH);
+    calls.set_fast_paths(false);
+    CanvasId canvas[2], high[2];
+    Renderer* both[2] = {&one, &calls};
+    for (int k = 0; k < 2; ++k) {
+      canvas[k] = both[k]->create_canvas(kCanvasW, kCanvasH);
+      high[k] = both[k]->create_canvas(kCanvasW, kCanvasH);
+      for (const CanvasId id : {canvas[k], high[k]}) {
+        Surface clear = test::random_surface(kCanvasW, kCanvasH, static_cast<int>(id));  // of alpha 0, any colour
+        for (int y = 0; y < kCanvasH; ++y)
+          for (int x = 0; x < kCanvasW; ++x) clear.row(y)[4 * x + 3] = 0;
+        *both[k]->canvas(id) = clear;
+      }
+    }
+    std::vector<float> before;
+    for (size_t i = 0; i < frames.size(); ++i) {
+      SCOPED_TRACE(i);
+      Scene s;
+      s.d = rim_draw();
+      s.d.compose.cut = cut;
+      s.d.keep_canvases = false;
+      s.xy = frames[i].xy;
+      s.view = frames[i].view;
+      const Surface backdrop = test::random_surface(kScreenW, kScreenH, 3 + static_cast<int>(i));
+      for (Renderer* r : both) {
+        r->reset_view();
+        r->draw_surface(backdrop, 0, 0);
+      }
+      EXPECT_EQ(draw_on(one, canvas[0], high[0], s, before, true), frames[i].one_pass);
+      draw_on(calls, canvas[1], high[1], s, before, false);
+      ASSERT_TRUE(test::same_bytes(one.screen(), calls.screen()));
+      if (!frames[i].one_pass) {
+        // Made on the canvases again, nothing of a frame they were left stale in shows.
+        for (int y = 0; y < kCanvasH; ++y)
+          for (int x = 0; x < kCanvasW; ++x)
+            ASSERT_EQ(one.canvas(canvas[0])->at(x, y).a, calls.canvas(canvas[1])->at(x, y).a) << x << "," << y;
+      }
+      before = frames[i].xy;
+    }
+    // The ring's rows are made where the cut reads no colour; otherwise the canvases are kept.
+    const bool kept = test::same_bytes(*one.canvas(canvas[0]), *calls.canvas(canvas[1]));
+    EXPECT_EQ(kept, cut != liquid_frame::kCut);
   }
 }
 

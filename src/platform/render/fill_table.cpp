@@ -32,7 +32,7 @@ FillTable::FillTable(BlendMode mode, Rgba source, int passes)
     return true;
   };
   while (zero_below_ < 256 && maps_to_zero(zero_below_)) ++zero_below_;
-  block_ = simd::fill_block_kernel(mode);
+  blocks_ = simd::fill_blocks_kernel(mode);
   opaque_kept_ = alpha_[255] == 255;
   for (int k = 0; k < 3 && opaque_kept_; ++k)
     for (int c = 0; c < 256 && opaque_kept_; ++c)
@@ -47,41 +47,53 @@ void FillTable::map_pixel(const uint8_t* in, uint8_t* out) const {
   out[0] = r; out[1] = g; out[2] = b; out[3] = alpha_[in[3]];
 }
 
-void FillTable::apply_row(uint8_t* row, int n) const {
-  if (n <= 0) return;
+void FillTable::apply_rows(uint8_t* first, size_t stride, int n, int rows) const {
+  if (n <= 0 || rows <= 0) return;
   // The last distinct input and its result, for runs of one repeated pixel.
   simd::BlockSkip skip;
   skip.zero_below = zero_below_;
   skip.skip_opaque = opaque_kept_;
-  std::memcpy(&skip.from, row, 4);
-  map_pixel(row, reinterpret_cast<uint8_t*>(&skip.to));
+  std::memcpy(&skip.from, first, 4);
+  map_pixel(first, reinterpret_cast<uint8_t*>(&skip.to));
   uint32_t source;
   std::memcpy(&source, &source_, 4);
-  int i = 0;
-  while (i < n) {
-    // Whole blocks of faint, opaque or repeated pixels; then the next eight.
-    i = simd::skip_blocks(row, i, n, skip);
-    if (block_ && i + 8 <= n) {
-      block_(row + 4 * i, source, passes_);
-      i += 8;
-      continue;
-    }
-    for (const int end = std::min(n, i + 8); i < end; ++i) {
-      uint8_t* p = row + 4 * i;
-      if (p[3] < zero_below_) {
-        std::memset(p, 0, 4);
+  // Blocks of eight that need the fills, done a batch at a time (no block reads another).
+  constexpr int kBatch = 16;
+  uint8_t* batch[kBatch];
+  int batched = 0;
+  for (int r = 0; r < rows; ++r) {
+    uint8_t* row = first + r * stride;
+    int i = 0;
+    while (i < n) {
+      // Whole blocks of faint, opaque or repeated pixels; then the next eight.
+      i = simd::skip_blocks(row, i, n, skip);
+      if (blocks_ && i + 8 <= n) {
+        batch[batched++] = row + 4 * i;
+        if (batched == kBatch) {
+          blocks_(batch, batched, source, passes_);
+          batched = 0;
+        }
+        i += 8;
         continue;
       }
-      if (p[3] == 255 && opaque_kept_) continue;
-      uint32_t v;
-      std::memcpy(&v, p, 4);
-      if (v != skip.from) {
-        skip.from = v;
-        map_pixel(p, reinterpret_cast<uint8_t*>(&skip.to));
+      for (const int end = std::min(n, i + 8); i < end; ++i) {
+        uint8_t* p = row + 4 * i;
+        if (p[3] < zero_below_) {
+          std::memset(p, 0, 4);
+          continue;
+        }
+        if (p[3] == 255 && opaque_kept_) continue;
+        uint32_t v;
+        std::memcpy(&v, p, 4);
+        if (v != skip.from) {
+          skip.from = v;
+          map_pixel(p, reinterpret_cast<uint8_t*>(&skip.to));
+        }
+        std::memcpy(p, &skip.to, 4);
       }
-      std::memcpy(p, &skip.to, 4);
     }
   }
+  if (batched > 0) blocks_(batch, batched, source, passes_);
 }
 
 const FillTable& FillTableCache::get(BlendMode mode, Rgba source, int passes) {

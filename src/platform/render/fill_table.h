@@ -15,8 +15,8 @@
 // (inside the water). The table knows, from its own entries, below which alpha every pixel
 // maps to (0, 0, 0, 0) and whether opaque pixels map to themselves, so whole blocks of eight
 // such pixels are stored as zeros or left alone without a look-up; other blocks of eight are
-// blended `passes` times in registers (the same bytes: the blend is exact), and the last few
-// pixels of a row looked up, a run of one repeated pixel once.
+// blended `passes` times in registers (the same bytes: the blend is exact), several blocks
+// side by side, and the last few pixels of a row looked up, a run of one repeated pixel once.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -36,7 +36,9 @@ class FillTable {
   // The result of `passes` fills on one pixel.
   void map_pixel(const uint8_t* in, uint8_t* out) const;
   // Applies the table to n pixels in place.
-  void apply_row(uint8_t* row, int n) const;
+  void apply_row(uint8_t* row, int n) const { apply_rows(row, 0, n, 1); }
+  // The same on `rows` rows of n pixels, each `stride` bytes after the one before.
+  void apply_rows(uint8_t* first, size_t stride, int n, int rows) const;
 
  private:
   BlendMode mode_;
@@ -46,8 +48,8 @@ class FillTable {
   uint8_t alpha_[256];
   int zero_below_ = 0;        // every pixel of alpha below this maps to (0, 0, 0, 0)
   bool opaque_kept_ = false;  // every pixel of alpha 255 maps to itself
-  // The fills blended in registers over a block of eight (where there are vector kernels).
-  void (*block_)(uint8_t* p, uint32_t source, int passes) = nullptr;
+  // The fills blended in registers over blocks of eight (where there are vector kernels).
+  void (*blocks_)(uint8_t* const* blocks, int count, uint32_t source, int passes) = nullptr;
 };
 
 // A few recently used tables, so a frame's repeated fills do not rebuild them.

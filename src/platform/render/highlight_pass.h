@@ -7,6 +7,7 @@
 #pragma once
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include "platform/render/raster.h"
 #include "platform/render/renderer.h"
@@ -30,7 +31,14 @@ struct Renderer::HighlightPass {
   BlendMode cut;
   bool one_kernel = false;       // each row in one kernel (the cut has the fast form)
   int row_begin = 0, row_end = 0;  // canvas rows either part touches
+  // Where set, canvas row y is read from row y & (ring height - 1) of `ring` instead, and the
+  // highlight row is made in `high_row` (the canvas's width) instead of on the highlight.
+  Surface* ring = nullptr;
+  uint8_t* high_row = nullptr;
 
+  const uint8_t* liquid_row(int y) const {
+    return ring ? std::as_const(*ring).row(y & (ring->height() - 1)) : std::as_const(*liquid).row(y);
+  }
   // The last canvas row that row y reads.
   int last_row_read(int y) const { return std::max(y, y - cy); }
   void row(int y) const;

@@ -19,6 +19,8 @@
 #include <immintrin.h>
 #define DP_HAVE_AVX2_KERNELS 1
 #define DP_AVX2 __attribute__((target("avx2")))
+// For the small pieces every kernel is built of: inlined even where a kernel uses them often.
+#define DP_AVX2_PIECE __attribute__((target("avx2"), always_inline)) inline
 #endif
 
 namespace dp::simd {
@@ -27,24 +29,24 @@ namespace dp::simd {
 
 namespace {
 
-DP_AVX2 inline __m256i div255(__m256i x) {
+DP_AVX2_PIECE __m256i div255(__m256i x) {
   return _mm256_srli_epi16(_mm256_mulhi_epu16(x, _mm256_set1_epi16(static_cast<short>(0x8081))), 7);
 }
 
 // mul(a, b) = (a * b + 127) / 255 in every 16-bit lane.
-DP_AVX2 inline __m256i mul(__m256i a, __m256i b) {
+DP_AVX2_PIECE __m256i mul(__m256i a, __m256i b) {
   return div255(_mm256_add_epi16(_mm256_mullo_epi16(a, b), _mm256_set1_epi16(127)));
 }
 
 // Each pixel's alpha lane copied to its four lanes.
-DP_AVX2 inline __m256i alpha_of(__m256i v) {
+DP_AVX2_PIECE __m256i alpha_of(__m256i v) {
   return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(v, 0xFF), 0xFF);
 }
 
-DP_AVX2 inline __m256i inv(__m256i v) { return _mm256_sub_epi16(_mm256_set1_epi16(255), v); }
+DP_AVX2_PIECE __m256i inv(__m256i v) { return _mm256_sub_epi16(_mm256_set1_epi16(255), v); }
 
 template <BlendFactor F>
-DP_AVX2 inline __m256i factor(__m256i s, __m256i d) {
+DP_AVX2_PIECE __m256i factor(__m256i s, __m256i d) {
   if constexpr (F == BlendFactor::SrcColor) return s;
   else if constexpr (F == BlendFactor::InvSrcColor) return inv(s);
   else if constexpr (F == BlendFactor::SrcAlpha) return alpha_of(s);
@@ -57,14 +59,14 @@ DP_AVX2 inline __m256i factor(__m256i s, __m256i d) {
 
 // v * F, with Zero and One taken without arithmetic.
 template <BlendFactor F>
-DP_AVX2 inline __m256i term(__m256i v, __m256i s, __m256i d) {
+DP_AVX2_PIECE __m256i term(__m256i v, __m256i s, __m256i d) {
   if constexpr (F == BlendFactor::Zero) return _mm256_setzero_si256();
   else if constexpr (F == BlendFactor::One) return v;
   else return mul(v, factor<F>(s, d));
 }
 
 template <BlendFactor FS, BlendFactor FD>
-DP_AVX2 inline __m256i blend8(__m256i s, __m256i d, bool tinted, __m256i tint16) {
+DP_AVX2_PIECE __m256i blend8(__m256i s, __m256i d, bool tinted, __m256i tint16) {
   const __m256i z = _mm256_setzero_si256();
   __m256i slo = _mm256_unpacklo_epi8(s, z);
   __m256i shi = _mm256_unpackhi_epi8(s, z);
@@ -135,23 +137,55 @@ constexpr std::array<std::array<RowKernel, kBlendFactorCount>, kBlendFactorCount
 
 const auto kKernels = make_kernels(std::make_integer_sequence<int, kBlendFactorCount>{});
 
+DP_AVX2_PIECE __m256i load(const uint8_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+DP_AVX2_PIECE void store(uint8_t* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
+
+// The fills of one block are a chain of dependent multiplies (six fills: about 90 cycles of
+// latency for a few instructions each), so four blocks go through the chain side by side.
 template <BlendFactor FS, BlendFactor FD>
-DP_AVX2 void fill_block_avx2(uint8_t* p, uint32_t source, int passes) {
+DP_AVX2 void fill_blocks_avx2(uint8_t* const* blocks, int count, uint32_t source, int passes) {
   const __m256i s = _mm256_set1_epi32(static_cast<int>(source));
-  __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-  for (int k = 0; k < passes; ++k) d = blend8<FS, FD>(s, d, false, _mm256_setzero_si256());
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), d);
+  const __m256i none = _mm256_setzero_si256();
+  int b = 0;
+  for (; b + 4 <= count; b += 4) {
+    __m256i d0 = load(blocks[b]), d1 = load(blocks[b + 1]), d2 = load(blocks[b + 2]), d3 = load(blocks[b + 3]);
+    for (int k = 0; k < passes; ++k) {
+      d0 = blend8<FS, FD>(s, d0, false, none);
+      d1 = blend8<FS, FD>(s, d1, false, none);
+      d2 = blend8<FS, FD>(s, d2, false, none);
+      d3 = blend8<FS, FD>(s, d3, false, none);
+    }
+    store(blocks[b], d0);
+    store(blocks[b + 1], d1);
+    store(blocks[b + 2], d2);
+    store(blocks[b + 3], d3);
+  }
+  if (b + 2 <= count) {
+    __m256i d0 = load(blocks[b]), d1 = load(blocks[b + 1]);
+    for (int k = 0; k < passes; ++k) {
+      d0 = blend8<FS, FD>(s, d0, false, none);
+      d1 = blend8<FS, FD>(s, d1, false, none);
+    }
+    store(blocks[b], d0);
+    store(blocks[b + 1], d1);
+    b += 2;
+  }
+  if (b < count) {
+    __m256i d = load(blocks[b]);
+    for (int k = 0; k < passes; ++k) d = blend8<FS, FD>(s, d, false, none);
+    store(blocks[b], d);
+  }
 }
 
 template <int FS, int... FD>
-constexpr void set_fill_kernels_for(FillBlockKernel* out, std::integer_sequence<int, FD...>) {
-  ((out[FD] = &fill_block_avx2<static_cast<BlendFactor>(FS), static_cast<BlendFactor>(FD)>), ...);
+constexpr void set_fill_kernels_for(FillBlocksKernel* out, std::integer_sequence<int, FD...>) {
+  ((out[FD] = &fill_blocks_avx2<static_cast<BlendFactor>(FS), static_cast<BlendFactor>(FD)>), ...);
 }
 
 template <int... FS>
-constexpr std::array<std::array<FillBlockKernel, kBlendFactorCount>, kBlendFactorCount> make_fill_kernels(
+constexpr std::array<std::array<FillBlocksKernel, kBlendFactorCount>, kBlendFactorCount> make_fill_kernels(
     std::integer_sequence<int, FS...>) {
-  std::array<std::array<FillBlockKernel, kBlendFactorCount>, kBlendFactorCount> table{};
+  std::array<std::array<FillBlocksKernel, kBlendFactorCount>, kBlendFactorCount> table{};
   ((set_fill_kernels_for<FS>(table[FS].data(), std::make_integer_sequence<int, kBlendFactorCount>{})), ...);
   return table;
 }
@@ -250,7 +284,7 @@ DP_AVX2 inline ConstantOver constant_over(uint32_t px, bool tinted, __m256i tint
   return c;
 }
 
-DP_AVX2 inline __m256i over_constant(const ConstantOver& c, __m256i d) {
+DP_AVX2_PIECE __m256i over_constant(const ConstantOver& c, __m256i d) {
   const __m256i z = _mm256_setzero_si256();
   const __m256i lo = _mm256_add_epi16(c.term, mul(_mm256_unpacklo_epi8(d, z), c.factor));
   const __m256i hi = _mm256_add_epi16(c.term, mul(_mm256_unpackhi_epi8(d, z), c.factor));
@@ -404,7 +438,7 @@ RowKernel kernel(BlendMode m) {
   return available() ? kKernels[static_cast<int>(m.src)][static_cast<int>(m.dst)] : nullptr;
 }
 
-FillBlockKernel fill_block_kernel(BlendMode m) {
+FillBlocksKernel fill_blocks_kernel(BlendMode m) {
   return available() ? kFillKernels[static_cast<int>(m.src)][static_cast<int>(m.dst)] : nullptr;
 }
 
@@ -543,7 +577,7 @@ void blend_row(const uint8_t* src, uint8_t* dst, int n, SourceTint tint, BlendMo
 }
 void add_term_row(const uint8_t* term, uint8_t* dst, int n) { scalar::add_term_row(term, dst, n); }
 RowKernel kernel(BlendMode) { return nullptr; }
-FillBlockKernel fill_block_kernel(BlendMode) { return nullptr; }
+FillBlocksKernel fill_blocks_kernel(BlendMode) { return nullptr; }
 int step_texels(const uint8_t*, int, int64_t, int64_t, int64_t, int64_t, int, int64_t, uint8_t*) { return 0; }
 void add_term_rows(const uint8_t* term, size_t term_stride, uint8_t* dst, size_t dst_stride, int n, int rows) {
   for (int r = 0; r < rows; ++r) scalar::add_term_row(term + r * term_stride, dst + r * dst_stride, n);

@@ -18,10 +18,11 @@ void blend_row(const uint8_t* src, uint8_t* dst, int n, SourceTint tint, BlendMo
 using RowKernel = void (*)(const uint8_t* src, uint8_t* dst, int n, SourceTint tint);
 RowKernel kernel(BlendMode m);
 void add_term_row(const uint8_t* term, uint8_t* dst, int n);
-// `passes` fills of one source pixel over the eight pixels at p, in registers: the kernel of
-// one blend mode, nullptr where there are no vector kernels.
-using FillBlockKernel = void (*)(uint8_t* p, uint32_t source, int passes);
-FillBlockKernel fill_block_kernel(BlendMode m);
+// `passes` fills of one source pixel over the eight pixels at each of blocks[0 .. count - 1]
+// (blocks that do not overlap), in registers: the kernel of one blend mode, nullptr where
+// there are no vector kernels.
+using FillBlocksKernel = void (*)(uint8_t* const* blocks, int count, uint32_t source, int passes);
+FillBlocksKernel fill_blocks_kernel(BlendMode m);
 // add_term_row over `rows` rows, each row `stride` bytes after the one before.
 void add_term_rows(const uint8_t* term, size_t term_stride, uint8_t* dst, size_t dst_stride, int n, int rows);
 // Picture sampling stepped in 32.32 fixed point (image_rows.h): for i = 0, 1, ... the texel

@@ -148,6 +148,11 @@ class Renderer {
     float fill_x0 = 0, fill_y0 = 0, fill_x1 = 0, fill_y1 = 0;
     Rgb fill_colour = colors::white;
     float fill_alpha = 1.f;
+    // False where the caller never reads either canvas itself and every pixel of both
+    // canvases outside `rects` is of alpha 0 when the call starts (the liquid renderer draws
+    // last frame's rectangles again). The screen gets the same bytes, but the canvas rows may
+    // then be made in a few rows of scratch memory, leaving both canvases with any content.
+    bool keep_canvases = true;
   };
   bool draw_liquid(const LiquidDraw& d);
 
@@ -224,6 +229,9 @@ class Renderer {
   bool prepare_highlight_pass(const HighlightedCanvas& h, HighlightPass* pass);
   void draw_liquid_by_calls(const LiquidDraw& d);
   bool draw_liquid_fused(const LiquidDraw& d);
+  static bool canvases_may_go_stale(const LiquidDraw& d);
+  void clear_if_stale(CanvasId id);
+  void mark_stale(CanvasId id);
   // The additive term of a blob picture (kept while the picture is unchanged).
   const std::vector<uint8_t>& blob_term(const Surface& img);
   // A picture with its point (ox, oy) placed at room (x, y), then scaled and rotated.
@@ -300,6 +308,13 @@ class Renderer {
   HeldSamples held_;       // pictures at rest at other angles and scales, as sampled
   uint64_t blob_term_stamp_ = 0;
   std::vector<uint8_t> blob_term_;
+  // draw_liquid without kept canvases: the canvas rows in flight, a ring of rows whose other
+  // pixels are all liquid_ring_clear_ (the rows' clear colour, alpha 0); one highlight row;
+  // canvases left with stale content, cleared (to 0) before draw_liquid next makes them.
+  Surface liquid_ring_;
+  uint32_t liquid_ring_clear_ = 0;
+  std::vector<uint8_t> highlight_scratch_;
+  std::vector<CanvasId> stale_canvases_;
 };
 
 }  // namespace dp

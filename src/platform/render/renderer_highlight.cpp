@@ -115,8 +115,8 @@ void Renderer::HighlightPass::row(int y) const {
   if (!hc.empty() && y >= hc.y0 && y < hc.y1) {
     const int ly = y - cy;  // canvas row that the cut copy brings to row y
     const int ht = liquid->height();
-    uint8_t* hrow = high->row(y);
-    const uint8_t* lrow = std::as_const(*liquid).row(y);
+    uint8_t* hrow = high_row ? high_row : high->row(y);
+    const uint8_t* lrow = liquid_row(y);
     const bool cut_row = ly >= 0 && ly < ht && cut_x0 < cut_x1;
     // With the screen row over exactly the highlight's columns, the kernel lays it too.
     const bool with_screen = on_screen_row && u0 == hc.x0 && un == hc.x1 - hc.x0;
@@ -127,7 +127,7 @@ void Renderer::HighlightPass::row(int y) const {
       if (x0 >= x1) return;
       HighlightRow r;
       r.liquid = lrow + 4 * x0;
-      r.cut = with_cut ? std::as_const(*liquid).row(ly) + 4 * (x0 - cx) : nullptr;
+      r.cut = with_cut ? liquid_row(ly) + 4 * (x0 - cx) : nullptr;
       r.high = hrow + 4 * x0;
       r.screen = srow ? srow + 4 * x0 : nullptr;
       r.n = x1 - x0;
@@ -152,15 +152,15 @@ void Renderer::HighlightPass::row(int y) const {
       simd::store_run(hrow, hc.x0, n, clear_px);
       blend_row_fast(lrow + 4 * hc.x0, hrow + 4 * hc.x0, n, SourceTint{}, BlendMode::normal());
       if (cut_row)
-        blend_row_fast(std::as_const(*liquid).row(ly) + 4 * (cut_x0 - cx), hrow + 4 * cut_x0, cut_x1 - cut_x0,
-                       SourceTint{}, cut);
+        blend_row_fast(liquid_row(ly) + 4 * (cut_x0 - cx), hrow + 4 * cut_x0, cut_x1 - cut_x0, SourceTint{}, cut);
     }
   }
   if (on_screen_row && !screen_done) {
     renderer->mark_written(screen, scr_x0, screen_y, scr_x1, screen_y + 1);
     uint8_t* srow = screen->row(screen_y) + 4 * scr_x0;
-    blend_row_fast(std::as_const(*high).row(y) + 4 * u0, srow, un, high_tint, BlendMode::additive());
-    blend_row_fast(std::as_const(*liquid).row(y) + 4 * u0, srow, un, liquid_tint, BlendMode::normal());
+    blend_row_fast((high_row ? high_row : std::as_const(*high).row(y)) + 4 * u0, srow, un, high_tint,
+                   BlendMode::additive());
+    blend_row_fast(liquid_row(y) + 4 * u0, srow, un, liquid_tint, BlendMode::normal());
   }
 }
 

@@ -27,8 +27,33 @@ namespace dp {
 
 bool Renderer::draw_liquid(const LiquidDraw& d) {
   if (draw_liquid_fused(d)) return true;
+  clear_if_stale(d.compose.canvas);
+  clear_if_stale(d.compose.highlight);
   draw_liquid_by_calls(d);
   return false;
+}
+
+// Without kept canvases the screen depends on the canvas outside the rectangles only through
+// the alpha there (0): a cut that reads no colour of its source, and the compositions only
+// inside the rectangles. Then the rows can be made in scratch memory.
+bool Renderer::canvases_may_go_stale(const LiquidDraw& d) {
+  using F = BlendFactor;
+  const BlendMode c = d.compose.cut;
+  return !d.keep_canvases && c.src == F::Zero &&
+         (c.dst == F::Zero || c.dst == F::One || c.dst == F::SrcAlpha || c.dst == F::InvSrcAlpha);
+}
+
+void Renderer::clear_if_stale(CanvasId id) {
+  auto at = std::find(stale_canvases_.begin(), stale_canvases_.end(), id);
+  if (at == stale_canvases_.end()) return;
+  stale_canvases_.erase(at);
+  auto it = canvases_.find(id);
+  if (it != canvases_.end() && !it->second.empty()) std::memset(it->second.data(), 0, it->second.byte_size());
+}
+
+void Renderer::mark_stale(CanvasId id) {
+  if (std::find(stale_canvases_.begin(), stale_canvases_.end(), id) == stale_canvases_.end())
+    stale_canvases_.push_back(id);
 }
 
 void Renderer::draw_liquid_by_calls(const LiquidDraw& d) {
@@ -213,11 +238,52 @@ bool Renderer::draw_liquid_fused(const LiquidDraw& d) {
 
   // Canvas rows made a few at a time, in order: cleared, the blobs that cross them added,
   // sharpened. The highlight of row y once the canvas rows it reads are made.
+  // Without kept canvases (canvases_may_go_stale), where the cut reads only rows above, not
+  // too far, and each rectangle is highlighted whole: the canvas rows are made in a ring of
+  // rows in the cache instead of on the canvas, and the highlight rows in one scratch row.
+  // The ring's pixels are the clear colour but for the rows in flight, whose pixels in the
+  // rectangles are put back to it after their last read: so a cut that reaches beyond the
+  // rectangles reads alpha 0 there, as it would on the canvas.
+  constexpr int kRingRows = 64;  // a power of two, above the rows in flight (16 made ahead, the cut's reach behind)
+  bool in_ring = canvases_may_go_stale(d) && !passes.empty();
+  for (size_t k = 0; k < rects.size() && in_ring; ++k) {
+    const ClipRect& r = rects[k];
+    const HighlightPass& p = passes[k];
+    in_ring = p.cy > 0 && p.cy <= 16 && p.hc.x0 == r.x0 && p.hc.x1 == r.x1 && p.hc.y0 == r.y0 && p.hc.y1 == r.y1 &&
+              p.row_begin == r.y0 && p.row_end == r.y1;
+  }
+  if (in_ring) {
+    if (liquid_ring_.width() != w || liquid_ring_.height() != kRingRows || liquid_ring_clear_ != clear_px) {
+      liquid_ring_ = Surface(w, kRingRows);
+      for (int y = 0; y < kRingRows; ++y) simd::store_run(liquid_ring_.row(y), 0, w, clear_px);
+      liquid_ring_clear_ = clear_px;
+    }
+    highlight_scratch_.resize(4 * static_cast<size_t>(w));
+    for (HighlightPass& p : passes) {
+      p.ring = &liquid_ring_;
+      p.high_row = highlight_scratch_.data();
+    }
+    mark_stale(h.canvas);
+    mark_stale(h.highlight);
+  } else {
+    clear_if_stale(h.canvas);
+    clear_if_stale(h.highlight);
+  }
+  auto row_of = [&](int y) { return in_ring ? liquid_ring_.row(y & (kRingRows - 1)) : liquid.row(y); };
+  // Rows [y0, y1) in runs that do not wrap round the ring.
+  auto in_runs = [&](int y0, int y1, auto&& run) {
+    while (y0 < y1) {
+      const int y = in_ring ? std::min(y1, (y0 | (kRingRows - 1)) + 1) : y1;
+      run(y0, y);
+      y0 = y;
+    }
+  };
+
   std::vector<size_t> active;  // blobs that may cross the rows being made
   size_t next_blob = 0;
   const size_t term_stride = 4 * static_cast<size_t>(bw), row_stride = 4 * static_cast<size_t>(w);
   auto make_rows = [&](const Band& band, int ya, int yb) {
-    for (size_t j = band.first; j < band.end; ++j)
+    for (size_t j = band.first; j < band.end && !in_ring; ++j)  // the ring's rows are clear already
       for (int y = ya; y < yb; ++y) simd::store_run(liquid.row(y), rects[j].x0, rects[j].x1 - rects[j].x0, clear_px);
     while (next_blob < blobs.size() && blobs[next_blob].y0 < yb) active.push_back(next_blob++);
     for (size_t i = 0; i < active.size();) {
@@ -230,17 +296,32 @@ bool Renderer::draw_liquid_fused(const LiquidDraw& d) {
       ++i;
       const int y0 = std::max(b.y0, ya), y1 = std::min(b.y1, yb);
       if (y0 >= y1) continue;
-      add_term_rows(term + static_cast<size_t>(y0 - b.y) * term_stride + 4 * static_cast<size_t>(b.x0 - b.x),
-                    term_stride, liquid.row(y0) + 4 * b.x0, row_stride, b.x1 - b.x0, y1 - y0);
+      in_runs(y0, y1, [&](int ra, int rb) {
+        add_term_rows(term + static_cast<size_t>(ra - b.y) * term_stride + 4 * static_cast<size_t>(b.x0 - b.x),
+                      term_stride, row_of(ra) + 4 * b.x0, row_stride, b.x1 - b.x0, rb - ra);
+      });
     }
     if (!table) return;
     for (size_t j = band.first; j < band.end; ++j) {
       const int a = std::max(rects[j].x0, fill_xa), b = std::min(rects[j].x1, fill_xb);
       if (a >= b) continue;
-      for (int y = std::max(ya, fill_ya); y < std::min(yb, fill_yb); ++y) table->apply_row(liquid.row(y) + 4 * a, b - a);
+      in_runs(std::max(ya, fill_ya), std::min(yb, fill_yb),
+              [&](int ra, int rb) { table->apply_rows(row_of(ra) + 4 * a, row_stride, b - a, rb - ra); });
     }
   };
   const int lag = passes.empty() ? 0 : std::max(0, -passes.front().cy);  // a cut from below reads ahead
+  // The ring's rows of the rectangles put back to the clear colour, up to row y_end.
+  int restored_to = 0;
+  auto restore_ring_to = [&](int y_end) {
+    for (int y = std::max(restored_to, 0); y < y_end; ++y) {
+      const int k = row_band[static_cast<size_t>(y)];
+      if (k < 0) continue;
+      const Band& band = bands[static_cast<size_t>(k)];
+      for (size_t j = band.first; j < band.end; ++j)
+        simd::store_run(row_of(y), rects[j].x0, rects[j].x1 - rects[j].x0, clear_px);
+    }
+    restored_to = std::max(restored_to, y_end);
+  };
   constexpr int kRowsAtOnce = 16;
   size_t made_band = 0;
   int made_to = bands.empty() ? 0 : bands.front().y0;  // rows of that band made so far end here
@@ -257,8 +338,11 @@ bool Renderer::draw_liquid_fused(const LiquidDraw& d) {
         const HighlightPass& p = passes[j];
         if (y >= p.row_begin && y < p.row_end) p.row(y);
       }
+      // Rows up to y - cy are read no more (the cut of later rows reads below them).
+      if (in_ring) restore_ring_to(y - passes.front().cy + 1);
     }
   }
+  if (in_ring) restore_ring_to(ht);
   target_ = kNoCanvas;
   blend_ = BlendMode::normal();
   scissor_on_ = false;
