@@ -53,6 +53,7 @@ void play_into(benchmark::State& state, const std::string& room, bool repeat) {
   state.counters["mean_ms"] = run.mean_ms();
   state.counters["draw_ms"] = run.part_mean_ms(played::kDrawing) + run.part_mean_ms(played::kLiquidRender);
   state.counters["particles"] = run.most_particles;
+  state.counters["particles_ms"] = run.part_mean_ms(played::kParticles);
   state.counters["won"] = run.won ? 1 : 0;
   if (repeat) g_repeats[room].push_back(std::move(run));
   else g_survey[room] = std::move(run);
@@ -137,8 +138,10 @@ int main(int argc, char** argv) {
     if (it == g_survey.end()) continue;
     const played::Run& run = it->second;
     const char* outcome = room == kEmptyName ? "" : !run.has_hint ? "no hint" : run.won ? "won" : "not won";
-    std::printf("  %-24s median %7.3f  mean %7.3f  particles %5d  %s\n", room.c_str(), run.median_ms(), run.mean_ms(),
-                run.most_particles, outcome);
+    std::printf("  %-24s median %7.3f  mean %7.3f  particle step %6.3f  drawing %6.3f  liquid %6.3f  particles %5d  %s\n",
+                room.c_str(), run.median_ms(), run.mean_ms(), run.part_mean_ms(played::kParticles),
+                run.part_mean_ms(played::kDrawing), run.part_mean_ms(played::kLiquidRender), run.most_particles,
+                outcome);
   }
   if (heaviest.empty()) {
     benchmark::Shutdown();

@@ -37,6 +37,8 @@ struct Run {
   std::string room;
   std::vector<Frame> frames;
   int most_particles = 0;
+  int last_particles = 0;
+  uint64_t particle_fingerprint = 0;  // ParticleSystem::fingerprint() after the last frame
   bool has_hint = false;
   bool won = false;
   std::vector<std::pair<std::string, double>> draw_ms_by_kind;  // mean per frame, largest first
@@ -120,6 +122,8 @@ inline Run play(const std::string& room, const std::string& room_file, long fram
     }
     std::sort(run.draw_ms_by_kind.begin(), run.draw_ms_by_kind.end(),
               [](const auto& a, const auto& b) { return a.second > b.second; });
+    run.last_particles = game.particles().count();
+    run.particle_fingerprint = game.particles().fingerprint();
     if (const auto* monitor = game.first_as<CompletionMonitor>(kCompletionMonitorKind))
       run.won = monitor->level_completed == 1;
   }

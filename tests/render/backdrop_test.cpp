@@ -96,5 +96,65 @@ TEST(Backdrop, EveryFrameMatchesTheWholeBackdropPath) {
   }
 }
 
+// The level bar: a translucent strip over the backdrop, buttons over the strip, a text over a
+// button and a count over the strip, each laid 1:1 every frame and copied from what was kept
+// while everything below it is as it was. Between frames what lies below changes in every
+// way; every screen is the reference path's.
+TEST(Backdrop, PicturesOverKeptPicturesMatchTheReference) {
+  // TintStrip: that frame only, the strip comes tinted, so what lies under the buttons goes
+  // from one kept picture to another and back without an unknown frame between.
+  enum class Change { None, UnderStrip, TintStrip, RepaintStrip, MoveButton, RepaintBackdrop, ScreenWritten, OverButton, Crowd, TurnedOff };
+  using C = Change;
+  const std::vector<Change> changes = {C::None,         C::None, C::UnderStrip,      C::None,      C::None,
+                                       C::TintStrip,    C::None, C::TintStrip,       C::None,      C::TintStrip,
+                                       C::RepaintStrip, C::None, C::MoveButton,      C::None,      C::OverButton,
+                                       C::None,         C::None, C::RepaintBackdrop, C::None,      C::ScreenWritten,
+                                       C::None,         C::Crowd, C::None,           C::Crowd,     C::TintStrip,
+                                       C::None,         C::None, C::TurnedOff,       C::None};
+  auto play = [&](bool fast) {
+    Renderer r(320, 200);
+    r.set_fast_paths(fast);
+    Surface backdrop = opaque_picture(320, 200, 21);
+    Surface strip = test::random_surface(320, 50, 22);
+    for (int y = 0; y < 50; ++y)
+      for (int x = 0; x < 320; ++x) strip.row(y)[4 * x + 3] = static_cast<uint8_t>(40 + (x + y) % 150);
+    const Surface button = test::random_surface(37, 29, 23);
+    const Surface badge = test::random_surface(11, 9, 24);
+    float button_x = 50.3f;
+    std::vector<Surface> shots;
+    for (size_t f = 0; f < changes.size(); ++f) {
+      const int k = static_cast<int>(f);
+      const bool under = changes[f] == C::UnderStrip, over = changes[f] == C::OverButton;
+      switch (changes[f]) {
+        case C::RepaintStrip: strip.set(60, 10, Rgba{1, 2, 3, 100}); break;
+        case C::MoveButton: button_x += 1; break;
+        case C::RepaintBackdrop: backdrop.set(70, 160, Rgba{4, 5, 6, 255}); break;
+        case C::ScreenWritten: r.screen().set(75, 165, Rgba{9, 9, 9, 255}); break;
+        case C::TurnedOff: r.set_fast_paths(false); break;
+        default: break;
+      }
+      r.reset_target();
+      r.set_blend(BlendMode::normal());
+      r.draw_surface(backdrop, 0, 0);
+      r.fill_rect(10.f + 9 * k, 20, 40.f + 9 * k, 60, Rgb{200, 40, 40}, 0.5f);  // something moving above
+      if (under) r.fill_rect(40, 155, 90, 175, colors::yellow, 0.5f);          // one frame, under the strip
+      r.draw_surface(strip, 0, 150, changes[f] == C::TintStrip ? colors::orange : colors::white);
+      r.draw_surface(button, button_x, 160);
+      r.draw_surface(badge, button_x + 30, 170, colors::orange, 0.8f);  // over the button and the strip
+      r.draw_surface(badge, 200, 180);
+      if (over) r.fill_circle(60, 170, 6, colors::aqua, 0.6f);
+      r.draw_surface(badge, 250.f + (k % 2), 165);  // moves every frame
+      // More pictures than are kept: kept ones are forgotten and laid afresh.
+      if (changes[f] == C::Crowd)
+        for (int i = 0; i < 300; ++i) r.draw_surface(badge, static_cast<float>((i * 7) % 300), 20.f + (i * 13) % 100);
+      shots.push_back(r.screen_pixels());
+    }
+    return shots;
+  };
+  const std::vector<Surface> want = play(false), got = play(true);
+  ASSERT_EQ(want.size(), got.size());
+  for (size_t f = 0; f < want.size(); ++f) EXPECT_TRUE(test::same_bytes(want[f], got[f])) << "frame " << f;
+}
+
 }  // namespace
 }  // namespace dp

@@ -2,6 +2,7 @@
 // the same target pixels with the same texels as the reference arithmetic, and whole drawn
 // frames come out byte for byte the same.
 #include "platform/render/image_rows.h"
+#include "platform/render/held_samples.h"
 
 #include <gtest/gtest.h>
 
@@ -201,6 +202,194 @@ TEST(ImageRows, DrawnSpritesAreByteIdenticalToTheReferencePath) {
     return r.screen();
   };
   EXPECT_TRUE(test::same_bytes(frame(false), frame(true)));
+}
+
+// Pictures at scale 1 a hair off a quarter turn (bodies at rest), mirrored or not, anywhere on
+// the pixel grid: where lattice() claims the whole-pixel placement, every pixel of the box has
+// the reference's coverage and texel; pixel centres on or a hair from a texel edge are refused.
+TEST(ImageRows, LatticePlacementIsTheReferenceSampling) {
+  std::mt19937 rng(23);
+  std::uniform_real_distribution<double> unit(0, 1);
+  const Surface img = coordinate_picture(32, 16);
+  int claimed = 0, refused_on_edges = 0, edge_cases = 0;
+  for (int i = 0; i < 2000; ++i) {
+    const double quarter = 90.0 * static_cast<int>(unit(rng) * 8 - 4);
+    const double off = i % 4 == 0 ? 0 : (unit(rng) - 0.5) * (i % 4 == 1 ? 1e-5 : i % 4 == 2 ? 2e-3 : 0.2);
+    const double xs = unit(rng) < 0.25 ? -1 : 1, ys = unit(rng) < 0.25 ? -1 : 1;
+    // Whole, half and random positions, and a hair from a half (pixel centres near texel edges).
+    const int kind = i % 5;
+    auto place = [&](double v) {
+      return kind == 0 ? std::round(v) : kind == 1 ? std::round(v) + 0.5 : kind == 2 ? std::round(v) + 0.5 + 1e-9 : v;
+    };
+    const double x = place(unit(rng) * 300), y = place(unit(rng) * 200);
+    const double ox = i % 2 ? 16 : 3.25, oy = i % 3 ? 8 : 0;
+    const ImageMap m = map_of(img.width(), img.height(), ox, oy, x, y, xs, ys, quarter + off);
+    const ClipRect box = box_of(m, xs, ys);
+    ImageMap::Lattice l;
+    const bool on_edges = kind == 1 || kind == 2;
+    edge_cases += on_edges && off == 0;
+    if (!m.lattice(box, &l)) {
+      refused_on_edges += on_edges && off == 0;
+      continue;
+    }
+    ++claimed;
+    for (int py = box.y0; py < box.y1; ++py) {
+      for (int px = box.x0; px < box.x1; ++px) {
+        int tu = -1, tv = -1;
+        const bool covered = m.texel(px, py, &tu, &tv);
+        const int lu = l.ux * px + l.uy * py + l.cu, lv = l.vx * px + l.vy * py + l.cv;
+        const bool lattice_covered = lu >= 0 && lu < img.width() && lv >= 0 && lv < img.height();
+        ASSERT_EQ(covered, lattice_covered) << "angle " << quarter + off << " at " << x << "," << y << " pixel " << px
+                                            << "," << py;
+        if (covered) {
+          ASSERT_EQ(tu, lu);
+          ASSERT_EQ(tv, lv);
+        }
+      }
+    }
+  }
+  EXPECT_GT(claimed, 600);
+  EXPECT_GT(edge_cases, 20);
+  EXPECT_EQ(refused_on_edges, edge_cases);  // pixel centres on texel edges are never claimed
+  // Scaled, or turned by a visible angle: never a lattice.
+  ImageMap::Lattice l;
+  const ImageMap scaled = map_of(32, 16, 0, 0, 100.3, 50.3, 1.01, 1, 0);
+  EXPECT_FALSE(scaled.lattice(box_of(scaled, 1.01, 1), &l));
+  const ImageMap turned = map_of(32, 16, 0, 0, 100.3, 50.3, 1, 1, 0.5);
+  EXPECT_FALSE(turned.lattice(box_of(turned, 1, 1), &l));
+}
+
+// A later map that samples_alike() passes gives every pixel of the box the coverage and texel
+// of the map that was sampled, at any angle and scale; a map moved by a tenth of a pixel
+// is never passed, one moved by a ten-millionth mostly is.
+TEST(ImageRows, MapsPassedAsAlikeSampleTheSameTexels) {
+  std::mt19937 rng(31);
+  std::uniform_real_distribution<double> unit(0, 1);
+  const Surface img = coordinate_picture(25, 13);
+  int passed_tiny = 0, tried_tiny = 0;
+  for (int i = 0; i < 400; ++i) {
+    const double deg = unit(rng) * 360, xs = 0.5 + unit(rng) * 2, ys = i % 4 ? 1 : 0.5 + unit(rng);
+    const double x = 40 + unit(rng) * 100, y = 40 + unit(rng) * 100;
+    const ImageMap sampled = map_of(25, 13, 12.5, 6.5, x, y, xs, ys, deg);
+    const ClipRect box = box_of(sampled, xs, ys);
+    SampleMargins margins;
+    ASSERT_TRUE(sample_margins(sampled, box, &margins));
+    const std::vector<Covered> want = cover(img, sampled, box, false, nullptr);
+    for (const double shift : {1e-7, 1e-5, 1e-3, 0.1}) {
+      const ImageMap now = map_of(25, 13, 12.5, 6.5, x + shift * (unit(rng) - 0.5), y + shift * (unit(rng) - 0.5), xs, ys,
+                                  deg + shift * (unit(rng) - 0.5));
+      const bool alike = samples_alike(sampled, margins, now, box);
+      if (shift == 1e-7) {
+        ++tried_tiny;
+        passed_tiny += alike;
+      }
+      if (shift == 0.1) {
+        EXPECT_FALSE(alike) << "angle " << deg;
+      }
+      if (alike) {
+        ASSERT_TRUE(cover(img, now, box, false, nullptr) == want) << "angle " << deg << " shift " << shift;
+      }
+    }
+  }
+  EXPECT_GT(passed_tiny, tried_tiny * 3 / 4);
+}
+
+// A piece at rest is sampled once, the second time it comes still, and laid from those samples
+// while it jiggles; a repainted picture or a move past the samples' margins is sampled anew.
+TEST(ImageRows, HeldSamplesAreKeptWhileTheyHoldAndOnlyThen) {
+  Surface img = coordinate_picture(25, 13);
+  HeldSamples held;
+  const ImageMap at_rest = map_of(25, 13, 12.5, 6.5, 80.3, 60.6, 1, 1, 33.3);
+  const ClipRect box = box_of(at_rest, 1, 1);
+  auto jiggled = [&](double d) { return map_of(25, 13, 12.5, 6.5, 80.3 + d, 60.6 - d, 1, 1, 33.3 + d); };
+  auto samples_of = [&](const ImageMap& m) {
+    Surface want(box.x1 - box.x0, box.y1 - box.y0);
+    for (const Covered& c : cover(img, m, box, false, nullptr))
+      want.set(c.x - box.x0, c.y - box.y0, {c.px[0], c.px[1], c.px[2], c.px[3]});
+    return want;
+  };
+  EXPECT_EQ(held.find(img, at_rest, box), nullptr);  // seen once
+  const Surface* kept = held.find(img, jiggled(1e-8), box);
+  ASSERT_NE(kept, nullptr);
+  EXPECT_TRUE(test::same_bytes(*kept, samples_of(at_rest)));
+  for (int f = 0; f < 50; ++f) EXPECT_EQ(held.find(img, jiggled(f % 2 ? 2e-8 : -3e-8), box), kept);
+  EXPECT_EQ(held.made(), 1u);
+  // Repainted: another picture as far as the samples go.
+  img.set(3, 3, Rgba{1, 2, 3, 4});
+  EXPECT_EQ(held.find(img, at_rest, box), nullptr);
+  const Surface* again = held.find(img, at_rest, box);
+  ASSERT_NE(again, nullptr);
+  EXPECT_TRUE(test::same_bytes(*again, samples_of(at_rest)));
+  EXPECT_EQ(held.made(), 2u);
+  // Moved by a fifth of a pixel over the same box: no longer the samples; moved on at once, it
+  // is not at rest and is not sampled again for a while.
+  EXPECT_EQ(held.find(img, jiggled(0.2), box), nullptr);
+  for (int f = 0; f < 10; ++f) EXPECT_EQ(held.find(img, jiggled(0.2), box), nullptr);
+  EXPECT_EQ(held.made(), 2u);
+}
+
+// Frame after frame on one renderer, as the game draws: a backdrop, then pictures at rest a
+// hair off a quarter turn or mirrored, which are laid 1:1 from the picture or its kept turned
+// copy, and pieces at rest at other angles, laid from their kept samples. Between frames a body shifts by a hair, moves a pixel, turns a quarter, its picture
+// is repainted, or the view moves; every screen is the reference path's.
+TEST(ImageRows, PicturesAtRestKeepMatchingTheReferenceAsTheyChange) {
+  // Nudge: the angled pieces move by a fraction of a pixel and turn a little, over the same
+  // pixels: their kept samples no longer hold.
+  enum class Change { None, Hair, Nudge, Pixel, Quarter, Repaint, View };
+  const Change changes[] = {Change::None,    Change::None, Change::None,    Change::Hair, Change::None,
+                            Change::Nudge,   Change::None,  Change::None,    Change::Nudge, Change::None,
+                            Change::None,    Change::Pixel, Change::None,    Change::None, Change::Repaint,
+                            Change::None,    Change::None,  Change::Quarter, Change::None, Change::None,
+                            Change::View,    Change::None,  Change::None};
+  auto play = [&](bool fast) {
+    Renderer r(320, 200);
+    r.set_fast_paths(fast);
+    Surface backdrop = test::random_surface(320, 200, 5);
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 320; ++x) backdrop.row(y)[4 * x + 3] = 255;
+    Sprite tile;
+    tile.width = 32;
+    tile.height = 16;
+    tile.xorigin = 16;
+    tile.yorigin = 8;
+    tile.frames.push_back(test::random_surface(32, 16, 9));
+    double dx = 0, turn = 0, nudge = 0;
+    std::vector<Surface> shots;
+    for (size_t f = 0; f < std::size(changes); ++f) {
+      switch (changes[f]) {
+        case Change::None: break;
+        case Change::Hair: dx += 3e-4; break;
+        case Change::Nudge: nudge += 0.11; break;
+        case Change::Pixel: dx += 1; break;
+        case Change::Quarter: turn += 90; break;
+        case Change::Repaint: tile.frames[0].set(3, 4, Rgba{250, 1, 2, 200}); break;
+        case Change::View: r.set_view({3, 2, 320, 200, 0, 0, 320, 200}); break;
+      }
+      r.reset_target();
+      r.set_blend(BlendMode::normal());
+      r.draw_surface(backdrop, 0, 0);
+      // Pieces at rest at other angles and scales, jiggling by millionths of a pixel.
+      const double jiggle = (f % 2 ? 1e-7 : -2e-7) * (changes[f] == Change::Hair ? 1000 : 1) + nudge;
+      r.draw_sprite(tile, 0, static_cast<float>(100.37 + dx + jiggle), 150.2f, 1, 1, static_cast<float>(33.3 + turn + jiggle));
+      r.draw_sprite(tile, 0, 200.61f, static_cast<float>(160.4 + jiggle), 0.88f, 1.3f, static_cast<float>(-151.7 - jiggle),
+                    colors::orange, 0.7f);
+      int k = 0;
+      for (const double quarter : {0.0, 90.0, 180.0, 270.0}) {
+        for (const double hair : {3.1e-6, -2.7e-5}) {
+          const float x = static_cast<float>(30 + 70 * (k % 4) + dx + 0.3), y = static_cast<float>(40 + 50 * (k / 4) + 0.6);
+          const float xs = k % 3 == 2 ? -1.f : 1.f;
+          r.draw_sprite(tile, 0, x, y, xs, 1, static_cast<float>(quarter + turn + hair),
+                        k % 2 ? colors::white : colors::orange, k % 4 == 3 ? 0.5f : 1.f);
+          ++k;
+        }
+      }
+      shots.push_back(r.screen_pixels());
+    }
+    return shots;
+  };
+  const std::vector<Surface> want = play(false), got = play(true);
+  ASSERT_EQ(want.size(), got.size());
+  for (size_t f = 0; f < want.size(); ++f) EXPECT_TRUE(test::same_bytes(want[f], got[f])) << "frame " << f;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "platform/particles/boundary_samples.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace dp::particles {
@@ -15,24 +16,27 @@ void BoundarySamples::clear() {
   push_y.clear();
 }
 
-void BoundarySamples::add(const ShapeSet& set, int b, float px, float py) {
+void BoundarySamples::add(int b, float px, float py) {
   x.push_back(px);
   y.push_back(py);
-  float ux = 0, uy = 0;
-  set.bodies[static_cast<size_t>(b)].velocity_at(px, py, ux, uy);
-  vx.push_back(ux);
-  vy.push_back(uy);
   body.push_back(b);
-  psi.push_back(0.f);
-  push_x.push_back(0.f);
-  push_y.push_back(0.f);
 }
 
 void BoundarySamples::build(const ShapeSet& set, float spacing, float lo_x, float lo_y,
-                            float hi_x, float hi_y) {
+                            float hi_x, float hi_y, const WaterCells* near) {
   clear();
+  in_box = 0;
+  box_lo_x = box_lo_y = 1e30f;
+  box_hi_x = box_hi_y = -1e30f;
+  const bool all = near == nullptr || near->everywhere();
   auto keep = [&](float px, float py) {
-    return px >= lo_x && px <= hi_x && py >= lo_y && py <= hi_y;
+    if (!(px >= lo_x && px <= hi_x && py >= lo_y && py <= hi_y)) return false;
+    ++in_box;
+    box_lo_x = std::min(box_lo_x, px);
+    box_lo_y = std::min(box_lo_y, py);
+    box_hi_x = std::max(box_hi_x, px);
+    box_hi_y = std::max(box_hi_y, py);
+    return all || near->near(px, py);
   };
   auto along = [&](int b, float ax, float ay, float bx, float by, bool last) {
     const float len = std::hypot(bx - ax, by - ay);
@@ -40,7 +44,7 @@ void BoundarySamples::build(const ShapeSet& set, float spacing, float lo_x, floa
     for (int i = 0; i < k + (last ? 1 : 0); ++i) {
       const float t = static_cast<float>(i) / static_cast<float>(k);
       const float px = ax + t * (bx - ax), py = ay + t * (by - ay);
-      if (keep(px, py)) add(set, b, px, py);
+      if (keep(px, py)) add(b, px, py);
     }
   };
   for (const Shape& s : set.shapes) {
@@ -50,7 +54,7 @@ void BoundarySamples::build(const ShapeSet& set, float spacing, float lo_x, floa
       for (int i = 0; i < k; ++i) {
         const float a = 2.f * static_cast<float>(M_PI) * static_cast<float>(i) / static_cast<float>(k);
         const float px = s.cx + s.radius * std::cos(a), py = s.cy + s.radius * std::sin(a);
-        if (keep(px, py)) add(set, s.body, px, py);
+        if (keep(px, py)) add(s.body, px, py);
       }
     } else if (s.segment) {
       along(s.body, s.vx[0], s.vy[0], s.vx[1], s.vy[1], true);
@@ -60,6 +64,20 @@ void BoundarySamples::build(const ShapeSet& set, float spacing, float lo_x, floa
         along(s.body, s.vx[i], s.vy[i], s.vx[j], s.vy[j], false);
       }
     }
+  }
+  // The rest of each sample's state at once: its body's velocity there, and nothing yet of
+  // weight or push.
+  const size_t count = x.size();
+  vx.resize(count);
+  vy.resize(count);
+  for (size_t i = 0; i < count; ++i)
+    set.bodies[static_cast<size_t>(body[i])].velocity_at(x[i], y[i], vx[i], vy[i]);
+  psi.assign(count, 0.f);
+  push_x.assign(count, 0.f);
+  push_y.assign(count, 0.f);
+  if (in_box == 0) {
+    box_lo_x = box_lo_y = 0;
+    box_hi_x = box_hi_y = -1;
   }
 }
 

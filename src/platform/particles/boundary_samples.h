@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/particles/shape_set.h"
+#include "platform/particles/water_cells.h"
 
 namespace dp::particles {
 
@@ -24,13 +25,21 @@ struct BoundarySamples {
   // Displacement the sample gave the water this step (px, summed), for the body's impulse.
   std::vector<float> push_x, push_y;
 
+  // Of the last build: how many samples lay inside [lo, hi], those left out as far from the
+  // water among them, and the box of them all (px; empty, lo > hi, when there were none).
+  int in_box = 0;
+  float box_lo_x = 0, box_lo_y = 0, box_hi_x = -1, box_hi_y = -1;
+
   int size() const { return static_cast<int>(x.size()); }
+  int left_out() const { return in_box - size(); }
   void clear();
-  // Samples `spacing` apart along every shape's outline, keeping those inside [lo, hi].
-  void build(const ShapeSet& set, float spacing, float lo_x, float lo_y, float hi_x, float hi_y);
+  // Samples `spacing` apart along every shape's outline, keeping those inside [lo, hi] and,
+  // when `near` is given, in its cells.
+  void build(const ShapeSet& set, float spacing, float lo_x, float lo_y, float hi_x, float hi_y,
+             const WaterCells* near = nullptr);
 
  private:
-  void add(const ShapeSet& set, int body, float px, float py);
+  void add(int body, float px, float py);
 };
 
 }  // namespace dp::particles

@@ -99,6 +99,10 @@ struct WallPairs {
   }
   void add(int32_t pa, int32_t ps) {
     ensure(count + 1);
+    add_unchecked(pa, ps);
+  }
+  // add() where ensure() has made room for it.
+  void add_unchecked(int32_t pa, int32_t ps) {
     a[count] = pa; s[count] = ps; w[count] = 0;
     gxy[2 * count] = gxy[2 * count + 1] = 0;
     txy[2 * count] = txy[2 * count + 1] = 0;

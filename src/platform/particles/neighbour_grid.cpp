@@ -206,6 +206,15 @@ void NeighbourGrid::search_hashed(float r2) {
   }
 }
 
+bool NeighbourGrid::dense_over(float lo_x, float lo_y, float hi_x, float hi_y, int n,
+                               float cell_size) {
+  if (n <= 0) return true;
+  const float inv = 1.f / cell_size;
+  const int64_t cells = (int64_t(cell_of(hi_x, inv)) - cell_of(lo_x, inv) + 1) *
+                        (int64_t(cell_of(hi_y, inv)) - cell_of(lo_y, inv) + 1);
+  return cells <= kDenseCellsPerPoint * n + kDenseCellsExtra;
+}
+
 void NeighbourGrid::build(const float* x, const float* y, int n, float cell_size) {
   n_ = n;
   cell_ = cell_size;

@@ -40,8 +40,15 @@ class NeighbourGrid {
 
   int count() const { return n_; }
 
- private:
+  // The cell of coordinate v along its axis, for cells of side 1 / inv_cell, as build() cuts
+  // them.
   static int32_t cell_of(float v, float inv_cell);
+  // Whether build() would lay a dense grid over n points whose box is [lo, hi] (px). Points
+  // in a dense grid are met in an order that does not depend on which other points are there:
+  // by cell row, cell and index.
+  static bool dense_over(float lo_x, float lo_y, float hi_x, float hi_y, int n, float cell_size);
+
+ private:
   uint32_t bucket(int32_t cx, int32_t cy) const {
     return ((static_cast<uint32_t>(cx) * 73856093u) ^ (static_cast<uint32_t>(cy) * 19349663u)) &
            mask_;

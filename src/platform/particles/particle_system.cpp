@@ -41,6 +41,12 @@ constexpr float kStirLink = 1.15f;
 constexpr float kOutOfLevel = 1.5f;
 // Fraction of the way to its shape that an elastic group's particle goes each step.
 constexpr float kElasticPull = 0.2f;
+// Leaving the wall samples far from the water out of a step pays when it leaves out at least
+// one for every this many particles (each marks the map of the water's cells; each sample
+// left out saves its dozen or so pairs); when it leaves out fewer, every sample takes part
+// for this many steps before it is tried again.
+constexpr int kSiftWorthPerParticle = 16;
+constexpr int kSiftRest = 30;
 }  // namespace
 
 ParticleSystem::ParticleSystem(b2World& world) : world_(world) {
@@ -313,6 +319,27 @@ void ParticleSystem::remove_dead() {
   springs_.remap(old_to_new_);
 }
 
+// Whether the neighbour search meets the particles and the samples kept in the order it would
+// meet them among all the samples near the water's box: when its grid is dense both ways.
+bool ParticleSystem::search_order_kept() const {
+  const WaterCells& wc = water_cells_;
+  const int n = store_.size(), kept = samples_.size();
+  const float h = fluid_.kernel.h;
+  const bool all_dense = NeighbourGrid::dense_over(
+      std::min(wc.lo_x, samples_.box_lo_x), std::min(wc.lo_y, samples_.box_lo_y),
+      std::max(wc.hi_x, samples_.box_hi_x), std::max(wc.hi_y, samples_.box_hi_y),
+      n + samples_.in_box, h);
+  if (!all_dense) return false;
+  float lo_x = wc.lo_x, lo_y = wc.lo_y, hi_x = wc.hi_x, hi_y = wc.hi_y;
+  for (int i = 0; i < kept; ++i) {
+    lo_x = std::min(lo_x, samples_.x[static_cast<size_t>(i)]);
+    lo_y = std::min(lo_y, samples_.y[static_cast<size_t>(i)]);
+    hi_x = std::max(hi_x, samples_.x[static_cast<size_t>(i)]);
+    hi_y = std::max(hi_y, samples_.y[static_cast<size_t>(i)]);
+  }
+  return NeighbourGrid::dense_over(lo_x, lo_y, hi_x, hi_y, n + kept, h);
+}
+
 void ParticleSystem::find_pairs() {
   const int n = store_.size();
   const int nb = samples_.size();
@@ -363,60 +390,82 @@ void ParticleSystem::find_pairs() {
   sample_pairs_ = 0;
   // About 6.3 pairs per particle at rest; room for more so the search rarely grows a list.
   pairs_.ensure(8 * n + 64);
-  auto add_pair = [&](int i, int j) {
-    const bool si = i >= n, sj = j >= n;
-    if (si && sj) {
-      if (static_cast<int>(sample_a_.size()) <= sample_pairs_) {
-        grow(sample_a_, sample_pairs_ + 1);
-        grow(sample_b_, sample_pairs_ + 1);
-      }
-      sample_a_[static_cast<size_t>(sample_pairs_)] = i - n;
-      sample_b_[static_cast<size_t>(sample_pairs_)] = j - n;
-      ++sample_pairs_;
-      return;
-    }
-    if (si || sj) {
-      const int p = si ? j : i;
-      if (!(flags[p] & kWall)) wall_pairs_.add(p, (si ? i : j) - n);
-      return;
-    }
-    const int kind = accept(i, j);
-    if (kind >= 0) pairs_.add(i, j, static_cast<uint8_t>(kind));
-  };
   grid_.search(h);
   const int32_t* found = grid_.neighbours();
   for (int k = 0; k < grid_.runs(); ++k) {
     const int i = grid_.run_point(k);
     const int32_t* js = found + grid_.run_begin(k);
     const int count = grid_.run_end(k) - grid_.run_begin(k);
-    // A wall sample among wall samples (a level's walls hold more of those pairs than the
-    // water has): straight into the samples' pairs, in the same order.
-    if (i >= n) {
-      bool all_samples = true;
-      for (int c = 0; c < count; ++c) all_samples &= js[c] >= n;
-      if (all_samples) {
-        if (static_cast<int>(sample_a_.size()) < sample_pairs_ + count) {
-          grow(sample_a_, sample_pairs_ + count);
-          grow(sample_b_, sample_pairs_ + count);
-        }
-        int32_t* __restrict sa = sample_a_.data() + sample_pairs_;
-        int32_t* __restrict sb = sample_b_.data() + sample_pairs_;
-        for (int c = 0; c < count; ++c) {
-          sa[c] = i - n;
-          sb[c] = js[c] - n;
-        }
-        sample_pairs_ += count;
+    // A plain particle among plain ones, the most of the water: straight into its run.
+    if (i < n && plain[i]) {
+      bool all_plain = true;
+      for (int c = 0; c < count; ++c) all_plain &= plain[js[c]] != 0;
+      if (all_plain) {
+        pairs_.add_run(i, js, count, flags, kColorMixing, kPairMixColour);
         continue;
       }
     }
-    // A plain particle among plain ones, the most of the water: straight into its run.
-    bool all_plain = plain[i];
-    for (int c = 0; c < count; ++c) all_plain &= plain[js[c]] != 0;
-    if (all_plain) {
-      pairs_.add_run(i, js, count, flags, kColorMixing, kPairMixColour);
-    } else {
-      for (int c = 0; c < count; ++c) add_pair(i, js[c]);
+    // Otherwise the run's particles and its wall samples (n and on), each in the order found:
+    // the lists they go to keep the order of the search. Most runs hold only one of the two.
+    int nw = 0;
+    for (int c = 0; c < count; ++c) nw += js[c] < n;
+    const int32_t* wj = js;  // the particles
+    const int32_t* sj = js;  // the samples, in the grid's numbering (n and on)
+    int ns = count - nw;
+    // Room for the run in each list it may go to, grown run by run as the lists always grew:
+    // made room for all at once (every pair of the search), the same steps ran 6 % slower in
+    // the released column of 3000, in the solver's loops over these lists (by their places
+    // in memory, it seems).
+    if (static_cast<int>(sample_a_.size()) < sample_pairs_ + ns) {
+      grow(sample_a_, sample_pairs_ + ns);
+      grow(sample_b_, sample_pairs_ + ns);
     }
+    wall_pairs_.ensure(wall_pairs_.count + count);
+    if (nw > 0 && ns > 0) {
+      grow(near_water_, count);
+      grow(near_samples_, count);
+      int32_t* __restrict w = near_water_.data();
+      int32_t* __restrict b = near_samples_.data();
+      int kw = 0, kb = 0;
+      for (int c = 0; c < count; ++c) {
+        w[kw] = js[c];
+        kw += js[c] < n;
+      }
+      for (int c = 0; c < count; ++c) {
+        b[kb] = js[c];
+        kb += js[c] >= n;
+      }
+      wj = w;
+      sj = b;
+    }
+    if (i >= n) {
+      // A wall sample: its pairs among the samples (a level's walls hold more of those than
+      // the water has), then the particles it presses.
+      int32_t* __restrict sa = sample_a_.data() + sample_pairs_;
+      int32_t* __restrict sb = sample_b_.data() + sample_pairs_;
+      for (int c = 0; c < ns; ++c) {
+        sa[c] = i - n;
+        sb[c] = sj[c] - n;
+      }
+      sample_pairs_ += ns;
+      for (int c = 0; c < nw; ++c)
+        if (!(flags[wj[c]] & kWall)) wall_pairs_.add_unchecked(wj[c], i - n);
+      continue;
+    }
+    if (nw > 0) {
+      bool all_plain = plain[i];
+      for (int c = 0; c < nw; ++c) all_plain &= plain[wj[c]] != 0;
+      if (all_plain) {
+        pairs_.add_run(i, wj, nw, flags, kColorMixing, kPairMixColour);
+      } else {
+        for (int c = 0; c < nw; ++c) {
+          const int kind = accept(i, wj[c]);
+          if (kind >= 0) pairs_.add(i, wj[c], static_cast<uint8_t>(kind));
+        }
+      }
+    }
+    if (ns > 0 && !(flags[i] & kWall))
+      for (int c = 0; c < ns; ++c) wall_pairs_.add_unchecked(i, sj[c] - n);
   }
   weigh_samples(samples_, sample_a_, sample_b_, sample_pairs_, fluid_, sample_w_);
   wall_pairs_.take_samples(samples_.x, samples_.y, samples_.psi);
@@ -479,6 +528,13 @@ void ParticleSystem::place_rigid_groups() {
 void ParticleSystem::give_bodies_the_wall_pushes(float dt) {
   // A sample pushed the water by `push`: its body takes the opposite momentum, at the sample.
   const float k = fluid_.particle_mass / dt;
+  bool any_dynamic = false;
+  for (const BodyState& b : shapes_.bodies) any_dynamic |= b.dynamic;
+  // Walls alone (no dynamic body near the water) take nothing, and carry no water along.
+  if (!any_dynamic) {
+    layer_.assign(static_cast<size_t>(store_.size()), -1);
+    return;
+  }
   for (int i = 0; i < samples_.size(); ++i) {
     BodyState& b = shapes_.bodies[static_cast<size_t>(samples_.body[static_cast<size_t>(i)])];
     if (!b.dynamic) continue;
@@ -630,8 +686,22 @@ void ParticleSystem::run_step(float dt, bool held) {
   }
 
   // 2. Pairs at the predicted positions, with the wall samples of the bodies near the water.
-  samples_.build(shapes_, fluid_.sample_spacing, lo_x - reach, lo_y - reach,
-                 hi_x + reach, hi_y + reach);
+  //    Only the samples near the water take part (water_cells.h). Where that leaves out too
+  //    few to pay for the map of the water's cells, all of them do for a while (the pairs
+  //    and weights come out the same either way).
+  const bool sift_samples = sift_rest_ == 0;
+  if (sift_samples) water_cells_.build(s.x.data(), s.y.data(), s.flags.data(), n, h, 2);
+  samples_.build(shapes_, fluid_.sample_spacing, lo_x - reach, lo_y - reach, hi_x + reach,
+                 hi_y + reach, sift_samples ? &water_cells_ : nullptr);
+  if (sift_samples) {
+    if (samples_.left_out() > 0 && !search_order_kept()) {
+      samples_.build(shapes_, fluid_.sample_spacing, lo_x - reach, lo_y - reach, hi_x + reach,
+                     hi_y + reach);
+    }
+    if (samples_.left_out() * kSiftWorthPerParticle < n) sift_rest_ = kSiftRest;
+  } else {
+    --sift_rest_;
+  }
   find_pairs();
   find_overlaps();
 
@@ -801,6 +871,24 @@ void ParticleSystem::gather_by_speed(uint32_t mask, int category, float speed, s
   }
 }
 
+uint64_t ParticleSystem::fingerprint() const {
+  uint64_t hash = 14695981039346656037ull;
+  auto mix = [&](const void* data, size_t bytes) {
+    const auto* p = static_cast<const uint8_t*>(data);
+    for (size_t k = 0; k < bytes; ++k) hash = (hash ^ p[k]) * 1099511628211ull;
+  };
+  const int n = store_.size();
+  for (int i = 0; i < n; ++i) {
+    if (store_.flags[i] & kDestroyedBit) continue;
+    const float v[5] = {store_.x[i], store_.y[i], store_.vx[i], store_.vy[i], store_.alpha[i]};
+    const uint8_t rgb[3] = {store_.r[i], store_.g[i], store_.b[i]};
+    mix(v, sizeof v);
+    mix(rgb, sizeof rgb);
+  }
+  mix(&live_count_, sizeof live_count_);
+  return hash;
+}
+
 void ParticleSystem::clear() {
   store_.clear();
   index_of_handle_.clear();
@@ -811,6 +899,7 @@ void ParticleSystem::clear() {
   pairs_.clear();
   wall_pairs_.clear();
   shapes_.forget_poses();
+  sift_rest_ = 0;
 }
 
 }  // namespace dp::particles

@@ -38,6 +38,7 @@
 #include "platform/particles/settle_stir.h"
 #include "platform/particles/shape_set.h"
 #include "platform/particles/viscosity.h"
+#include "platform/particles/water_cells.h"
 #include "platform/types.h"
 
 namespace dp::particles {
@@ -116,6 +117,12 @@ class ParticleSystem {
   // neighbour search over thousands of empty pixels. Infinite (the default): nothing is lost.
   void set_lost_below(float y) { lost_below_ = y; }
 
+  // A 64-bit FNV-1a hash of every live particle's position, velocity, colour and alpha, bit
+  // for bit, in creation order: two runs that step alike give the same value, and a change
+  // that is meant to leave the liquid's motion as it was can be checked against it
+  // (tools/particle_hash.cpp).
+  uint64_t fingerprint() const;
+
  private:
   int index_of(ParticleHandle h) const;
   void destroy_lost();
@@ -127,6 +134,7 @@ class ParticleSystem {
   int flow_to_rest(int max_steps, float rest_speed, float dt);
   Vec2 gravity_px() const;
   void find_pairs();
+  bool search_order_kept() const;
   void place_rigid_groups();
   void give_bodies_the_wall_pushes(float dt);
   void find_layers();
@@ -151,6 +159,8 @@ class ParticleSystem {
   // Step state and scratch, reused from step to step.
   ShapeSet shapes_;
   Collider collider_;
+  WaterCells water_cells_;
+  int sift_rest_ = 0;  // steps before the samples far from the water are left out again
   BoundarySamples samples_;
   std::vector<float> safe_x_, safe_y_;   // predicted positions, clear of every body
   std::vector<float> all_x_, all_y_;     // particles, then wall samples, for the grid
@@ -159,6 +169,7 @@ class ParticleSystem {
   WallPairs wall_pairs_;
   std::vector<int32_t> sample_a_, sample_b_;  // pairs of wall samples
   std::vector<float> sample_w_;               // and their kernel values
+  std::vector<int32_t> near_water_, near_samples_;  // scratch of find_pairs: one run split
   int sample_pairs_ = 0;
   DensityScratch density_scratch_;
   ViscosityScratch viscosity_scratch_;

@@ -352,6 +352,11 @@ void ShapeSet::build_grid() {
         cell_items_[cursor[static_cast<size_t>(j) * static_cast<size_t>(gw_) + static_cast<size_t>(i)]++] =
             static_cast<int32_t>(si);
   }
+  swept_.resize(shapes.size());
+  for (size_t si = 0; si < shapes.size(); ++si) {
+    const Shape& sh = shapes[si];
+    swept_[si] = {sh.sweep_lo_x, sh.sweep_lo_y, sh.sweep_hi_x, sh.sweep_hi_y};
+  }
   stamp_.assign(shapes.size(), 0u);
   stamp_now_ = 0;
 }

@@ -139,6 +139,11 @@ class ShapeSet {
   int32_t gx0_ = 0, gy0_ = 0, gw_ = 0, gh_ = 0;
   std::vector<uint32_t> cell_start_;
   std::vector<int32_t> cell_items_;
+  // Each shape's swept box again, packed: the queries read these and nothing else of a shape.
+  struct SweptBox {
+    float lo_x, lo_y, hi_x, hi_y;
+  };
+  std::vector<SweptBox> swept_;
   std::vector<uint32_t> stamp_;
   uint32_t stamp_now_ = 0;
 };
@@ -202,10 +207,8 @@ void ShapeSet::for_each_near(float lo_x, float lo_y, float hi_x, float hi_y, F f
         const int32_t s = cell_items_[e];
         if (stamp_[static_cast<size_t>(s)] == stamp_now_) continue;
         stamp_[static_cast<size_t>(s)] = stamp_now_;
-        const Shape& sh = shapes[static_cast<size_t>(s)];
-        if (sh.sweep_hi_x < lo_x || sh.sweep_lo_x > hi_x || sh.sweep_hi_y < lo_y ||
-            sh.sweep_lo_y > hi_y)
-          continue;
+        const SweptBox& sh = swept_[static_cast<size_t>(s)];
+        if (sh.hi_x < lo_x || sh.lo_x > hi_x || sh.hi_y < lo_y || sh.lo_y > hi_y) continue;
         f(s);
       }
     }

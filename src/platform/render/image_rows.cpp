@@ -29,6 +29,89 @@ bool terms_small(const ImageMap& m, ClipRect box) {
 
 }  // namespace
 
+// u - (ux x + uy y) is affine in (x, y), so over the box it lies between its values at the four
+// corner pixels. When those all lie between the same two whole numbers, at least kEdge away
+// from both, every pixel's u does too, with the rounding of the reference arithmetic (below
+// 2^-29 while its terms stay under 2^20, as terms_small asks) far inside kEdge: its floor is
+// the lattice texel, and 0 <= u < w holds exactly when 0 <= tu < w. The same for v.
+bool ImageMap::lattice(ClipRect box, Lattice* out) const {
+  constexpr double kEdge = 1.0 / (1 << 20);
+  auto unit = [](double a, int* k) {
+    const double r = std::nearbyint(a);
+    if (!(std::fabs(a - r) < 1e-3) || std::fabs(r) > 1) return false;
+    *k = static_cast<int>(r);
+    return true;
+  };
+  Lattice l;
+  if (box.empty() || !unit(m00, &l.ux) || !unit(m01, &l.uy) || !unit(m10, &l.vx) || !unit(m11, &l.vy)) return false;
+  const bool u_on_x = l.ux != 0, v_on_x = l.vx != 0;
+  if (u_on_x == (l.uy != 0) || v_on_x == (l.vy != 0) || u_on_x == v_on_x) return false;
+  if (!terms_small(*this, box)) return false;
+  double fu = 0, fv = 0;
+  for (int k = 0; k < 4; ++k) {
+    const int x = k & 1 ? box.x1 - 1 : box.x0, y = k & 2 ? box.y1 - 1 : box.y0;
+    const double eu = u_at(x, y) - (l.ux * x + l.uy * y), ev = v_at(x, y) - (l.vx * x + l.vy * y);
+    if (k == 0) {
+      fu = std::floor(eu);
+      fv = std::floor(ev);
+    }
+    if (!(eu - fu >= kEdge && eu - fu <= 1 - kEdge && ev - fv >= kEdge && ev - fv <= 1 - kEdge)) return false;
+  }
+  if (!(std::fabs(fu) < kMaxTerm && std::fabs(fv) < kMaxTerm)) return false;
+  l.cu = static_cast<int>(fu);
+  l.cv = static_cast<int>(fv);
+  *out = l;
+  return true;
+}
+
+namespace {
+
+// Below every rounding error of the reference arithmetic and of the shifts worked out here.
+constexpr double kSlack = 1.0 / (1 << 20);
+
+void corner_shift(const ImageMap& a, const ImageMap& b, ClipRect box, double* du, double* dv) {
+  *du = 0;
+  *dv = 0;
+  for (int k = 0; k < 4; ++k) {
+    const int x = k & 1 ? box.x1 - 1 : box.x0, y = k & 2 ? box.y1 - 1 : box.y0;
+    *du = std::max(*du, std::fabs(a.u_at(x, y) - b.u_at(x, y)));
+    *dv = std::max(*dv, std::fabs(a.v_at(x, y) - b.v_at(x, y)));
+  }
+}
+
+}  // namespace
+
+bool sample_margins(const ImageMap& m, ClipRect box, SampleMargins* out) {
+  if (box.empty() || !terms_small(m, box)) return false;
+  double mu = 1, mv = 1;
+  for (int y = box.y0; y < box.y1; ++y) {
+    for (int x = box.x0; x < box.x1; ++x) {
+      const double u = m.u_at(x, y), v = m.v_at(x, y);
+      mu = std::min(mu, std::fabs(u - std::nearbyint(u)));
+      mv = std::min(mv, std::fabs(v - std::nearbyint(v)));
+    }
+  }
+  out->u = mu;
+  out->v = mv;
+  return true;
+}
+
+// u and v differ between the maps by an affine function of the pixel, largest at a corner of
+// the box; with the rounding of both maps' arithmetic inside kSlack, a shift below the margin
+// keeps every pixel's u and v strictly between the same two whole numbers.
+bool samples_alike(const ImageMap& sampled, const SampleMargins& margins, const ImageMap& now, ClipRect box) {
+  if (sampled.w != now.w || sampled.h != now.h || !terms_small(now, box)) return false;
+  double du, dv;
+  corner_shift(sampled, now, box, &du, &dv);
+  return du + kSlack < margins.u && dv + kSlack < margins.v;
+}
+
+double sample_shift(const ImageMap& a, const ImageMap& b, ClipRect box) {
+  double du, dv;
+  corner_shift(a, b, box, &du, &dv);
+  return std::max(du, dv);
+}
+
 ImageRows::ImageRows(const Surface& img, const ImageMap& map, ClipRect box, bool fast)
     : img_(img), map_(map), box_(box) {
   if (!fast || box_.empty()) return;

@@ -58,7 +58,34 @@ struct ImageMap {
     }
     return false;
   }
+
+  // A picture at scale 1 placed on whole pixels, upright, quarter-turned or mirrored: over a
+  // box of target pixels the texel of pixel (x, y) is
+  //   tu = ux * x + uy * y + cu,  tv = vx * x + vy * y + cv
+  // with (ux, uy) and (vx, vy) unit steps along different axes.
+  struct Lattice {
+    int ux = 1, uy = 0, vx = 0, vy = 1;
+    int cu = 0, cv = 0;
+    bool upright() const { return ux == 1 && uy == 0 && vx == 0 && vy == 1; }
+  };
+  // True when the reference gives every pixel of `box` the texel and the coverage of such a
+  // lattice: a body at rest is drawn at an angle of a few millionths of a degree and a
+  // fraction of a pixel off, which moves no pixel centre across a texel edge.
+  bool lattice(ClipRect box, Lattice* out) const;
 };
+
+// How far from a texel edge the reference arithmetic puts the pixel centres of a box: the
+// least distance of any pixel's u from a whole number, and of any v. A later map of the same
+// picture over the same box whose u and v move by less than that, at every pixel, samples the
+// same texels and covers the same pixels (texel edges and the picture's edges both lie on
+// whole numbers). False when the terms are too large for that bound.
+struct SampleMargins {
+  double u = 0, v = 0;
+};
+bool sample_margins(const ImageMap& m, ClipRect box, SampleMargins* out);
+bool samples_alike(const ImageMap& sampled, const SampleMargins& margins, const ImageMap& now, ClipRect box);
+// The most u or v moves at any pixel of the box from one map to the other.
+double sample_shift(const ImageMap& a, const ImageMap& b, ClipRect box);
 
 class ImageRows {
  public:

@@ -14,6 +14,7 @@ namespace dp {
 Renderer::Renderer(int screen_w, int screen_h)
     : screen_(screen_w, screen_h),
       view_(ViewTransform::identity(screen_w, screen_h)) {
+  content_.assign(static_cast<size_t>(screen_.height()) * kColumnBlocks, 0);
   mark_screen_written();
 }
 
@@ -35,6 +36,9 @@ void Renderer::resize_screen(int w, int h) {
   screen_ = Surface(w, h);
   backdrop_ = {};
   overlays_.clear();
+  overlay_index_.clear();
+  overlay_hand_ = 0;
+  content_.assign(static_cast<size_t>(screen_.height()) * kColumnBlocks, 0);
   mark_screen_written();
   view_ = ViewTransform::identity(screen_.width(), screen_.height());
 }
@@ -203,11 +207,15 @@ void Renderer::mark_written(const Surface* s, int x0, int y0, int x1, int y1) co
   if (x0 >= x1) return;
   const int cb = column_block();
   const uint64_t bits = bit_range(x0 / cb, (x1 - 1) / cb);
-  for (int y = y0; y < y1; ++y) written_[static_cast<size_t>(y)] |= bits;
+  for (int y = y0; y < y1; ++y) {
+    written_[static_cast<size_t>(y)] |= bits;
+    known_[static_cast<size_t>(y)] &= ~bits;
+  }
 }
 
 void Renderer::mark_screen_written() const {
   written_.assign(static_cast<size_t>(screen_.height()), ~uint64_t{0});
+  known_.assign(static_cast<size_t>(screen_.height()), 0);
 }
 
 // Lays an opaque picture 1:1 with normal blending, untinted, on the screen; only the pixels
@@ -215,6 +223,11 @@ void Renderer::mark_screen_written() const {
 // the picture is not such a backdrop (the caller draws it).
 bool Renderer::lay_backdrop(const Surface& img, int X0, int Y0, const ClipRect& rect, SourceTint tint) {
   if (!fast_ || !(blend_ == BlendMode::normal()) || !tint.identity() || &img == &screen_) return false;
+  // Only a picture that covers most of the view is taken for the backdrop: an opaque tile laid
+  // over it would otherwise take its place, and the whole backdrop be laid again next frame.
+  const ClipRect view = current_target().clip;
+  auto area = [](const ClipRect& r) { return static_cast<long>(r.x1 - r.x0) * (r.y1 - r.y0); };
+  if (2 * area(rect) < area(view)) return false;
   const uint64_t stamp = img.stamp();
   if (stamp != opaque_stamp_) {
     const uint8_t* p = img.data();
@@ -255,6 +268,13 @@ bool Renderer::lay_backdrop(const Surface& img, int X0, int Y0, const ClipRect& 
       }
     }
     bits &= ~inside;
+    // Every block drawn over since is the backdrop again, or only partly and then unknown.
+    known_[static_cast<size_t>(y)] = 0;
+  }
+  if (!again) {
+    // Names given over the old backdrop say nothing about the pixels over this one.
+    backdrop_name_ = ++next_name_;
+    std::fill(known_.begin(), known_.end(), 0);
   }
   backdrop_ = {stamp, X0, Y0, rect};
   return true;
@@ -271,55 +291,109 @@ bool Renderer::lay_over_backdrop(const Surface& img, int X0, int Y0, const ClipR
     return p.x0 == q.x0 && p.y0 == q.y0 && p.x1 == q.x1 && p.y1 == q.y1;
   };
   const uint64_t stamp = img.stamp();
+  uint64_t key = stamp * 0x9e3779b97f4a7c15ull;
+  for (const int64_t v : {int64_t{X0}, int64_t{Y0}, int64_t{rect.x0}, int64_t{rect.y0}, int64_t{rect.x1}, int64_t{rect.y1},
+                          int64_t{tint.r} | tint.g << 8 | tint.b << 16 | int64_t{tint.a} << 24,
+                          int64_t{static_cast<int>(blend_.src)} | static_cast<int>(blend_.dst) << 8, int64_t(b.stamp),
+                          int64_t{b.X0}, int64_t{b.Y0}})
+    key = (key ^ static_cast<uint64_t>(v)) * 0x100000001b3ull;
   Overlay* kept = nullptr;
-  for (Overlay& o : overlays_) {
+  if (const auto found = overlay_index_.find(key); found != overlay_index_.end()) {
+    Overlay& o = overlays_[found->second];
     if (o.stamp == stamp && o.X0 == X0 && o.Y0 == Y0 && same_rect(o.rect, rect) && o.tint.r == tint.r &&
         o.tint.g == tint.g && o.tint.b == tint.b && o.tint.a == tint.a && o.mode == blend_ &&
-        o.under.stamp == b.stamp && o.under.X0 == b.X0 && o.under.Y0 == b.Y0 && same_rect(o.under.rect, b.rect)) {
+        o.under.stamp == b.stamp && o.under.X0 == b.X0 && o.under.Y0 == b.Y0 && same_rect(o.under.rect, b.rect))
       kept = &o;
-      break;
-    }
   }
   const RowBlender blend(blend_, fast_);
   const int n = rect.x1 - rect.x0;
   const size_t bytes = 4 * static_cast<size_t>(n);
-  auto keep = [&](Overlay o) {
-    if (overlays_.size() < kMaxOverlays) {
-      overlays_.push_back(std::move(o));
-      return &overlays_.back();
-    }
-    Overlay& oldest = *std::min_element(overlays_.begin(), overlays_.end(),
-                                        [](const Overlay& p, const Overlay& q) { return p.last_used < q.last_used; });
-    oldest = std::move(o);
-    return &oldest;
-  };
   if (!kept) {
     // Seen once: remembered, but the pixels are kept only when it comes again (canvases and
-    // other pictures drawn anew every frame never do).
-    keep(Overlay{b, stamp, X0, Y0, rect, tint, blend_, Surface(), {}, ++overlay_uses_});
+    // other pictures drawn anew every frame never do). When all places are taken, one not
+    // used since the hand last passed it goes (the clock's second chance).
+    size_t slot = overlays_.size();
+    if (slot < kMaxOverlays) {
+      overlays_.emplace_back();
+    } else {
+      while (overlays_[overlay_hand_].used) {
+        overlays_[overlay_hand_].used = false;
+        overlay_hand_ = (overlay_hand_ + 1) % overlays_.size();
+      }
+      slot = overlay_hand_;
+      overlay_hand_ = (overlay_hand_ + 1) % overlays_.size();
+      if (const auto old = overlay_index_.find(overlays_[slot].key); old != overlay_index_.end() && old->second == slot)
+        overlay_index_.erase(old);
+    }
+    Overlay& o = overlays_[slot];
+    o = Overlay{};
+    o.under = b;
+    o.stamp = stamp;
+    o.X0 = X0;
+    o.Y0 = Y0;
+    o.rect = rect;
+    o.tint = tint;
+    o.mode = blend_;
+    o.key = key;
+    overlay_index_[key] = slot;
     return false;
   }
-  kept->last_used = ++overlay_uses_;
+  kept->used = true;
+  const int b0 = rect.x0 / cb, blocks = (rect.x1 - 1) / cb - b0 + 1;
+  const size_t rows = static_cast<size_t>(rect.y1 - rect.y0);
   if (kept->pixels.empty()) {
     kept->pixels = Surface(n, rect.y1 - rect.y0);
-    kept->row_kept.assign(static_cast<size_t>(rect.y1 - rect.y0), false);
+    kept->row_kept.assign(rows, false);
+    kept->below.assign(rows * static_cast<size_t>(blocks), 0);
+    kept->named.assign(rows, 0);
+    kept->uniform.assign(rows, 0);
   }
-  // Each row is kept the first time it is laid over the backdrop alone.
+  // Each row is kept when it is laid over named pixels, and copied while they stay the same.
+  uint64_t below[kColumnBlocks];
   for (int y = rect.y0; y < rect.y1; ++y) {
     uint8_t* dst = screen_.row(y) + 4 * rect.x0;
     const size_t k = static_cast<size_t>(y - rect.y0);
-    const bool over_backdrop = (written_[static_cast<size_t>(y)] & touched) == 0;
-    if (over_backdrop && kept->row_kept[k]) {
+    uint64_t& written = written_[static_cast<size_t>(y)];
+    uint64_t& known = known_[static_cast<size_t>(y)];
+    uint64_t* names = content_.data() + static_cast<size_t>(y) * kColumnBlocks + b0;
+    uint64_t* kept_below = kept->below.data() + k * static_cast<size_t>(blocks);
+    // Mostly every block below holds one name: the backdrop's, or that of the picture below.
+    const uint64_t drawn = written & touched;
+    uint64_t uniform = 0;
+    if (drawn == 0) {
+      uniform = backdrop_name_;
+    } else if (drawn == touched && (known & touched) == touched) {
+      uint64_t differ = 0;
+      for (int b = 1; b < blocks; ++b) differ |= names[b] ^ names[0];
+      if (differ == 0) uniform = names[0];
+    }
+    bool named = true, same = kept->row_kept[k] && kept->uniform[k] == uniform;
+    if (uniform == 0) {
+      for (int b = 0; b < blocks; ++b) {
+        const uint64_t bit = uint64_t{1} << (b0 + b);
+        below[b] = !(written & bit) ? backdrop_name_ : known & bit ? names[b] : 0;
+        named = named && below[b] != 0;
+        same = same && below[b] == kept_below[b];
+      }
+    }
+    written |= touched;
+    if (named && same) {
       std::memcpy(dst, kept->pixels.row(static_cast<int>(k)), bytes);
-      continue;
-    }
-    blend(img.row(y - Y0) + 4 * (rect.x0 - X0), dst, n, tint);
-    if (over_backdrop) {
+    } else {
+      blend(img.row(y - Y0) + 4 * (rect.x0 - X0), dst, n, tint);
+      kept->row_kept[k] = named;
+      if (!named) {
+        known &= ~touched;
+        continue;
+      }
       std::memcpy(kept->pixels.row(static_cast<int>(k)), dst, bytes);
-      kept->row_kept[k] = true;
+      kept->uniform[k] = uniform;
+      if (uniform == 0) std::memcpy(kept_below, below, sizeof(uint64_t) * static_cast<size_t>(blocks));
+      kept->named[k] = ++next_name_;
     }
+    known |= touched;
+    std::fill(names, names + blocks, kept->named[k]);
   }
-  mark_written(&screen_, rect.x0, rect.y0, rect.x1, rect.y1);
   return true;
 }
 

@@ -33,9 +33,11 @@
 #include "platform/render/effects.h"
 #include "platform/render/fill_table.h"
 #include "platform/render/font.h"
+#include "platform/render/held_samples.h"
 #include "platform/render/raster.h"
 #include "platform/render/sprite.h"
 #include "platform/render/surface.h"
+#include "platform/render/turned_pictures.h"
 #include "platform/render/view_transform.h"
 #include "platform/types.h"
 
@@ -227,6 +229,8 @@ class Renderer {
   // A picture with its point (ox, oy) placed at room (x, y), then scaled and rotated.
   void draw_image(const Surface& img, float ox, float oy, float x, float y, float xscale, float yscale,
                   float angle_deg, SourceTint tint);
+  // A picture laid 1:1 with its top-left corner at target pixel (X0, Y0), within `clip`.
+  void draw_unscaled(Surface& dst, const Surface& img, int X0, int Y0, const ClipRect& clip, SourceTint tint);
   template <typename SpanFn>
   void fill_spans(Rgba colour, SpanFn&& spans);
 
@@ -241,9 +245,14 @@ class Renderer {
   };
   static constexpr int kColumnBlocks = 64;
   int column_block() const { return std::max(1, (screen_.width() + kColumnBlocks - 1) / kColumnBlocks); }
-  // A picture laid 1:1 over the untouched backdrop gives the same pixels each time it is laid
-  // there again: kept, they are copied instead of blended, row by row where the backdrop below
-  // is still untouched.
+  // A picture laid 1:1 over pixels it was laid over before gives the same pixels again: kept,
+  // they are copied instead of blended, row by row where what lies below is the same as when
+  // they were kept. What lies below is told by content names: a block of a row still untouched
+  // since the backdrop was laid holds the backdrop (`backdrop_name_`); one where kept pixels
+  // were laid holds the name given to that row of that overlay when it was kept
+  // (`content_`, valid where `known_` has its bit); any other write leaves the block unknown.
+  // Names are never given twice, so the same names below mean the same pixels below: the
+  // level bar's buttons and texts over its translucent strip are copied like the strip.
   struct Overlay {
     Backdrop under;
     uint64_t stamp = 0;
@@ -253,7 +262,11 @@ class Renderer {
     BlendMode mode;
     Surface pixels;               // the rectangle as it came out
     std::vector<bool> row_kept;   // rows of `pixels` filled in
-    uint64_t last_used = 0;
+    std::vector<uint64_t> below;  // per kept row, the names of the blocks it was laid over
+    std::vector<uint64_t> uniform;  // per kept row, their one name when they had one, else 0
+    std::vector<uint64_t> named;  // per kept row, the name its blocks took
+    uint64_t key = 0;             // the hash of what finds it (picture, place, tint, blend, backdrop)
+    bool used = false;            // laid since the clock's hand last passed it
   };
   static constexpr size_t kMaxOverlays = 256;
   bool lay_over_backdrop(const Surface& img, int X0, int Y0, const ClipRect& rect, SourceTint tint);
@@ -275,9 +288,16 @@ class Renderer {
   Effects effects_;
   Backdrop backdrop_;
   mutable std::vector<uint64_t> written_;
+  mutable std::vector<uint64_t> known_;  // per row, blocks written with a known content name
+  std::vector<uint64_t> content_;        // per row, kColumnBlocks content names
+  uint64_t backdrop_name_ = 0;
+  uint64_t next_name_ = 0;
   uint64_t opaque_stamp_ = 0;  // the last picture found opaque throughout
   std::vector<Overlay> overlays_;
-  uint64_t overlay_uses_ = 0;
+  std::unordered_map<uint64_t, size_t> overlay_index_;
+  size_t overlay_hand_ = 0;
+  TurnedPictures turned_;  // quarter-turned and mirrored pictures drawn 1:1
+  HeldSamples held_;       // pictures at rest at other angles and scales, as sampled
   uint64_t blob_term_stamp_ = 0;
   std::vector<uint8_t> blob_term_;
 };

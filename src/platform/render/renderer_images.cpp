@@ -65,16 +65,7 @@ void Renderer::draw_image(const Surface& img_in, float ox, float oy, float x, fl
   Surface& dst = *t.surface;
 
   if (a00 == 1.0 && a11 == 1.0 && a01 == 0.0 && a10 == 0.0) {
-    const int X0 = first_pixel_at(bx - ox), Y0 = first_pixel_at(by - oy);
-    const int xa = std::max(X0, t.clip.x0), xb = std::min(X0 + w, t.clip.x1);
-    const int ya = std::max(Y0, t.clip.y0), yb = std::min(Y0 + h, t.clip.y1);
-    if (xa >= xb || ya >= yb) return;
-    if (&dst == &screen_ && (lay_backdrop(*img, X0, Y0, ClipRect{xa, ya, xb, yb}, tint) ||
-                             lay_over_backdrop(*img, X0, Y0, ClipRect{xa, ya, xb, yb}, tint)))
-      return;
-    mark_written(&dst, xa, ya, xb, yb);
-    const RowBlender blend(blend_, fast_);
-    for (int yy = ya; yy < yb; ++yy) blend(img->row(yy - Y0) + 4 * (xa - X0), dst.row(yy) + 4 * xa, xb - xa, tint);
+    draw_unscaled(dst, *img, first_pixel_at(bx - ox), first_pixel_at(by - oy), t.clip, tint);
     return;
   }
 
@@ -102,6 +93,21 @@ void Renderer::draw_image(const Surface& img_in, float ox, float oy, float x, fl
   const ClipRect box{std::max(first_pixel_at(xmin), t.clip.x0), std::max(first_pixel_at(ymin), t.clip.y0),
                      std::min(first_pixel_at(xmax) + 1, t.clip.x1), std::min(first_pixel_at(ymax) + 1, t.clip.y1)};
   if (box.empty()) return;
+  // At scale 1 and a whole number of quarter turns to within the rounding that no pixel centre
+  // feels (a body at rest), the picture, or its turned copy, is laid 1:1 instead.
+  ImageMap::Lattice lattice;
+  if (fast_ && map.lattice(box, &lattice) && (lattice.upright() || img == &img_in)) {
+    const TurnedPictures::Placed p = turned_.place(*img, lattice);
+    draw_unscaled(dst, *p.picture, p.X0, p.Y0, box, tint);
+    return;
+  }
+  // Kept samples are laid with their clear pixels, which change nothing under these blends.
+  if (fast_ && &dst == &screen_ && img == &img_in && blend_ignores_clear_source(blend_)) {
+    if (const Surface* held = held_.find(*img, map, box)) {
+      draw_unscaled(dst, *held, box.x0, box.y0, box, tint);
+      return;
+    }
+  }
   mark_written(&dst, box.x0, box.y0, box.x1, box.y1);
   const ImageRows rows(*img, map, box, fast_);
   ImageRows::Scratch scratch = rows.scratch();
@@ -110,6 +116,18 @@ void Renderer::draw_image(const Surface& img_in, float ox, float oy, float x, fl
     uint8_t* line = dst.row(yy);
     rows.row(yy, scratch, [&](int x, int n, const uint8_t* px) { blend(px, line + 4 * x, n, tint); });
   }
+}
+
+void Renderer::draw_unscaled(Surface& dst, const Surface& img, int X0, int Y0, const ClipRect& clip, SourceTint tint) {
+  const int xa = std::max(X0, clip.x0), xb = std::min(X0 + img.width(), clip.x1);
+  const int ya = std::max(Y0, clip.y0), yb = std::min(Y0 + img.height(), clip.y1);
+  if (xa >= xb || ya >= yb) return;
+  if (&dst == &screen_ && (lay_backdrop(img, X0, Y0, ClipRect{xa, ya, xb, yb}, tint) ||
+                           lay_over_backdrop(img, X0, Y0, ClipRect{xa, ya, xb, yb}, tint)))
+    return;
+  mark_written(&dst, xa, ya, xb, yb);
+  const RowBlender blend(blend_, fast_);
+  for (int yy = ya; yy < yb; ++yy) blend(img.row(yy - Y0) + 4 * (xa - X0), dst.row(yy) + 4 * xa, xb - xa, tint);
 }
 
 void Renderer::draw_sprite(const Sprite& s, int frame, float x, float y, float xscale, float yscale,
