@@ -118,7 +118,19 @@ void solve_density(ParticleStore& s, FluidPairs& fluid, WallPairs& walls, const 
       store2(pgxy + 2 * p, sub2(load2(sxy + 2 * p), load2(xy + 2 * pa[p])));
     }
     wall_weights(m, k, pw, pgxy);
-    for (int p = 0; p < m; ++p) rho[pa[p]] += pw[p];
+    // A particle's wall pairs mostly follow one another: its density stays in a register
+    // while they do, taking the same additions in the same order as in memory.
+    int a = -1;
+    float rho_a = 0;
+    for (int p = 0; p < m; ++p) {
+      if (pa[p] != a) {
+        if (a >= 0) rho[a] = rho_a;
+        a = pa[p];
+        rho_a = rho[a];
+      }
+      rho_a += pw[p];
+    }
+    if (a >= 0) rho[a] = rho_a;
   }
 
   // 2. Each constraint's pressure.
@@ -178,12 +190,20 @@ void solve_density(ParticleStore& s, FluidPairs& fluid, WallPairs& walls, const 
     const float* __restrict pgxy = walls.gxy.data();
     float* __restrict ppxy = walls.pxy.data();
     float* __restrict dd = sc.dd.data();
+    // (The same register for a particle's run of wall pairs, as for the densities.)
+    int a = -1;
+    Two da = zero2();
     for (int p = 0; p < m; ++p) {
-      const int a = pa[p];
+      if (pa[p] != a) {
+        if (a >= 0) store2(dd + 2 * a, da);
+        a = pa[p];
+        da = load2(dd + 2 * a);
+      }
       const Two e = scale2(A * lambda[a], load2(pgxy + 2 * p));
       store2(ppxy + 2 * p, e);
-      store2(dd + 2 * a, add2(load2(dd + 2 * a), e));
+      da = add2(da, e);
     }
+    if (a >= 0) store2(dd + 2 * a, da);
   }
   apply_moves(s, fp, sc);
   // What each sample pushed, as far as the particle really moved.

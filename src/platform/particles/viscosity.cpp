@@ -76,17 +76,34 @@ void apply_viscosity(ParticleStore& s, const FluidPairs& fluid, const WallPairs&
   {
     const int m = walls.count;
     const float c = fp.wall_drag * A;
+    // A particle's wall pairs mostly follow one another: its dv stays in a register while they
+    // do, taking the same additions in the same order as in memory.
+    int a = -1;
+    float sx = 0, sy = 0;
     for (int p = 0; p < m; ++p) {
       const float w = walls.w[static_cast<size_t>(p)];
       if (w <= 0.f) continue;
-      const int a = walls.a[static_cast<size_t>(p)], b = walls.s[static_cast<size_t>(p)];
+      const int b = walls.s[static_cast<size_t>(p)];
+      if (walls.a[static_cast<size_t>(p)] != a) {
+        if (a >= 0) {
+          dv[2 * a] = sx;
+          dv[2 * a + 1] = sy;
+        }
+        a = walls.a[static_cast<size_t>(p)];
+        sx = dv[2 * a];
+        sy = dv[2 * a + 1];
+      }
       const float ex = c * w * (bs.vx[static_cast<size_t>(b)] - vx[a]);
       const float ey = c * w * (bs.vy[static_cast<size_t>(b)] - vy[a]);
-      dv[2 * a] += ex;
-      dv[2 * a + 1] += ey;
+      sx += ex;
+      sy += ey;
       // As a push of the same momentum: a change of velocity dv is dv dt of motion.
       bs.push_x[static_cast<size_t>(b)] += ex * dt;
       bs.push_y[static_cast<size_t>(b)] += ey * dt;
+    }
+    if (a >= 0) {
+      dv[2 * a] = sx;
+      dv[2 * a + 1] = sy;
     }
   }
   const uint32_t* __restrict flags = s.flags.data();
