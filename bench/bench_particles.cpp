@@ -28,6 +28,7 @@
 #include "platform/particles/particle_system.h"
 #include "platform/units.h"
 #include "released_column.h"
+#include "swinging_plank.h"
 
 namespace {
 
@@ -105,29 +106,12 @@ void ScatteredWaterAtRest(benchmark::State& state) {
 BENCHMARK(ScatteredWaterAtRest)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void StreamOnMovingBody(benchmark::State& state) {
-  b2World world(b2Vec2(0, dp::kGravity));
-  add_strip_basin(world, 100, 1180, 300, 740);
-  b2BodyDef bd;
-  bd.type = b2_kinematicBody;
-  bd.position = m(640, 450);
-  b2Body* plank = world.CreateBody(&bd);
-  for (float x = -200; x < 200; x += 40) {
-    b2PolygonShape s;
-    s.SetAsBox(px_to_m(20), px_to_m(2), m(x + 20, 0), 0);
-    plank->CreateFixture(&s, 4.f);
-  }
+  dp::bench::SwingingPlankBasin scene;
+  b2World& world = scene.world;
   dpp::ParticleSystem ps(world);
   int frame = 0;
   auto frame_step = [&](bool timed) -> double {
-    plank->SetAngularVelocity(0.8f * std::sin(frame * 0.05f));
-    if (frame % 2 == 0 && ps.count() < 3000) {
-      dpp::ParticleDef d;
-      d.x = 560 + static_cast<float>(frame % 5) * 6;
-      d.y = 320;
-      d.vx = 5;
-      d.vy = 300;
-      ps.create(d);
-    }
+    scene.pour(ps, frame, 3000);
     ++frame;
     world.Step(kDt, dp::kVelocityIterations, dp::kPositionIterations);
     const auto t0 = std::chrono::steady_clock::now();

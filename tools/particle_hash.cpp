@@ -21,6 +21,7 @@
 
 #include "../bench/played_level.h"
 #include "../bench/released_column.h"
+#include "../bench/swinging_plank.h"
 #include "platform/particles/particle_system.h"
 #include "platform/units.h"
 
@@ -48,17 +49,8 @@ void column(uint64_t& hash, int& count) {
 
 // A stream of fast drops on a kinematic plank that swings to and fro over a basin.
 void stream(uint64_t& hash, int& count) {
-  b2World world(b2Vec2(0, dp::kGravity));
-  dp::bench::add_strip_basin(world, 100, 1180, 300, 740);
-  b2BodyDef bd;
-  bd.type = b2_kinematicBody;
-  bd.position = dp::bench::room_m(640, 450);
-  b2Body* plank = world.CreateBody(&bd);
-  for (float x = -200; x < 200; x += 40) {
-    b2PolygonShape s;
-    s.SetAsBox(dp::px_to_m(20), dp::px_to_m(2), dp::bench::room_m(x + 20, 0), 0);
-    plank->CreateFixture(&s, 4.f);
-  }
+  dp::bench::SwingingPlankBasin scene;
+  b2World& world = scene.world;
   // A dynamic box that floats and is knocked about, so bodies take the water's pushes too.
   b2BodyDef box_def;
   box_def.type = b2_dynamicBody;
@@ -69,15 +61,7 @@ void stream(uint64_t& hash, int& count) {
   box->CreateFixture(&box_shape, 0.5f);
   dpp::ParticleSystem ps(world);
   for (int frame = 0; frame < 1500; ++frame) {
-    plank->SetAngularVelocity(0.8f * std::sin(static_cast<float>(frame) * 0.05f));
-    if (frame % 2 == 0 && ps.count() < 2500) {
-      dpp::ParticleDef d;
-      d.x = 560 + static_cast<float>(frame % 5) * 6;
-      d.y = 320;
-      d.vx = 5;
-      d.vy = 300;
-      ps.create(d);
-    }
+    scene.pour(ps, frame, 2500);
     step_world(world);
     ps.step(kDt);
   }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "platform/fnv.h"
 #include "platform/render/renderer.h"
 #include "support/game/hint_replay.h"
 
@@ -24,12 +25,7 @@ namespace {
 constexpr long kFrames = 1800;
 constexpr long kEvery = 60;
 
-uint64_t screen_hash(const Surface& s) {
-  uint64_t h = 1469598103934665603ull;
-  const uint8_t* p = s.data();
-  for (size_t i = 0; i < s.byte_size(); ++i) h = (h ^ p[i]) * 1099511628211ull;
-  return h;
-}
+uint64_t screen_hash(const Surface& s) { return fnv_hash(s.data(), s.byte_size()); }
 
 // Every kEvery-th screen of the level played by its hint (drawn from frame 6, go after).
 std::vector<uint64_t> played_screens(const std::string& room) {

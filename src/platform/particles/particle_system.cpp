@@ -4,6 +4,7 @@
 #include <limits>
 #include <cmath>
 
+#include "platform/fnv.h"
 #include "platform/particles/particle_coupling.h"
 #include "platform/units.h"
 
@@ -872,21 +873,17 @@ void ParticleSystem::gather_by_speed(uint32_t mask, int category, float speed, s
 }
 
 uint64_t ParticleSystem::fingerprint() const {
-  uint64_t hash = 14695981039346656037ull;
-  auto mix = [&](const void* data, size_t bytes) {
-    const auto* p = static_cast<const uint8_t*>(data);
-    for (size_t k = 0; k < bytes; ++k) hash = (hash ^ p[k]) * 1099511628211ull;
-  };
+  Fnv hash;
   const int n = store_.size();
   for (int i = 0; i < n; ++i) {
     if (store_.flags[i] & kDestroyedBit) continue;
     const float v[5] = {store_.x[i], store_.y[i], store_.vx[i], store_.vy[i], store_.alpha[i]};
     const uint8_t rgb[3] = {store_.r[i], store_.g[i], store_.b[i]};
-    mix(v, sizeof v);
-    mix(rgb, sizeof rgb);
+    hash.add(v, sizeof v);
+    hash.add(rgb, sizeof rgb);
   }
-  mix(&live_count_, sizeof live_count_);
-  return hash;
+  hash.add(&live_count_, sizeof live_count_);
+  return hash.h;
 }
 
 void ParticleSystem::clear() {

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <vector>
 
+#include "platform/fnv.h"
+
 namespace dp {
 
 namespace {
@@ -23,16 +25,6 @@ constexpr char kMagic[8] = {'D', 'P', 'S', 'P', 'R', 'C', '0', '1'};
 constexpr uint32_t kFormat = 1;
 constexpr uint32_t kMaxSide = 8192;  // as the sprite index allows
 constexpr uint32_t kMaxNameBytes = 4096;
-
-// FNV-1a, for the content key (a few hundred kilobytes of files).
-struct Fnv {
-  uint64_t h = 1469598103934665603ull;
-  void add(const void* data, size_t n) {
-    const auto* p = static_cast<const unsigned char*>(data);
-    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
-  }
-  void add_u64(uint64_t v) { add(&v, sizeof v); }
-};
 
 // The file's checksum, fed piece by piece as the file is read or written: four independent
 // multiply-xor lanes over 8-byte words, fast enough for megabytes of pixels at every start.
