@@ -300,10 +300,27 @@ DP_AVX2 inline bool highlight_block(const uint8_t* l, const uint8_t* c, uint8_t*
   const __m256i alpha_bytes = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
   const __m256i lv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(l));
   const __m256i cv = c ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c)) : _mm256_setzero_si256();
+  if constexpr (FS == F::Zero && FD == F::InvSrcAlpha) {
+    // The rim, tested first for the two commonest blocks. Deep in the water the liquid is full
+    // white and so is its cut source: the rim erases the whole highlight (h = 0, which adds
+    // nothing), and the screen takes the full white over it (the steps below, in one test).
+    const __m256i ones = _mm256_set1_epi32(-1);
+    if (c && _mm256_testc_si256(_mm256_and_si256(lv, _mm256_or_si256(cv, _mm256_andnot_si256(alpha_bytes, ones))),
+                                ones)) {
+      if (h) _mm256_storeu_si256(reinterpret_cast<__m256i*>(h), _mm256_setzero_si256());
+      if (!s) return false;
+      __m256i* sp = reinterpret_cast<__m256i*>(s);
+      _mm256_storeu_si256(sp, over_constant(full, _mm256_loadu_si256(sp)));
+      return true;
+    }
+    // Outside the water, with no highlight row wanted: a clear liquid pixel has a highlight
+    // of alpha 0 whatever the cut, and leaves the screen as it is.
+    if (!h && _mm256_testz_si256(lv, alpha_bytes)) return false;
+  }
   if (_mm256_testz_si256(lv, alpha_bytes) && (!c || _mm256_testz_si256(cv, alpha_bytes))) {
     // Clear liquid, clear cut source: the highlight of a clear pixel, no copy and no cut there
     // (with no cut source h0 is the clear colour itself, set by the caller).
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(h), c ? h0 : clear);
+    if (h) _mm256_storeu_si256(reinterpret_cast<__m256i*>(h), c ? h0 : clear);
     return false;
   }
   const __m256i none = _mm256_setzero_si256();
@@ -315,7 +332,7 @@ DP_AVX2 inline bool highlight_block(const uint8_t* l, const uint8_t* c, uint8_t*
     if (FS == F::Zero && FD == F::InvSrcAlpha && _mm256_testc_si256(cv, alpha_bytes)) hv = none;
     else hv = blend8<FS, FD>(cv, hv, false, none);
   }
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(h), hv);
+  if (h) _mm256_storeu_si256(reinterpret_cast<__m256i*>(h), hv);
   if (!s) return false;
   __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
   // A clear highlight adds nothing (its tinted alpha is 0 too).
@@ -343,7 +360,7 @@ DP_AVX2 void highlight_row_avx2(const HighlightRow& r) {
   const ConstantOver full = constant_over(0xFFFFFFFFu, liquid_tinted, tl);
   int i = 0, first = r.n, last = 0;  // screen pixels blended
   for (; i + 8 <= r.n; i += 8) {
-    if (highlight_block<FS, FD>(r.liquid + 4 * i, r.cut ? r.cut + 4 * i : nullptr, r.high + 4 * i,
+    if (highlight_block<FS, FD>(r.liquid + 4 * i, r.cut ? r.cut + 4 * i : nullptr, r.high ? r.high + 4 * i : nullptr,
                                 r.screen ? r.screen + 4 * i : nullptr, clear, h0, high_tinted, th, liquid_tinted, tl,
                                 full)) {
       first = std::min(first, i);
@@ -362,7 +379,7 @@ DP_AVX2 void highlight_row_avx2(const HighlightRow& r) {
       first = std::min(first, i);
       last = r.n;
     }
-    __builtin_memcpy(r.high + 4 * i, hb, bytes);
+    if (r.high) __builtin_memcpy(r.high + 4 * i, hb, bytes);
     if (r.screen) __builtin_memcpy(r.screen + 4 * i, sb, bytes);
   }
   if (r.touched) {
@@ -554,6 +571,13 @@ bool highlight_row(const HighlightRow& r) {
   return false;
 }
 
+HighlightKernel highlight_row_kernel(BlendMode cut_mode, Rgba clear) {
+  using F = BlendFactor;
+  if (!has_highlight_row(cut_mode, clear)) return nullptr;
+  if (cut_mode == BlendMode{F::Zero, F::InvSrcAlpha}) return &highlight_row_avx2<F::Zero, F::InvSrcAlpha>;
+  return &highlight_row_avx2<F::SrcAlpha, F::SrcAlpha>;
+}
+
 int skip_equal(const uint8_t* row, int i, int n, uint32_t from) {
   if (!available()) return scalar::skip_equal(row, i, n, from);
   return skip_equal_avx2(row, i, n, from);
@@ -584,6 +608,7 @@ void add_term_rows(const uint8_t* term, size_t term_stride, uint8_t* dst, size_t
 }
 bool has_highlight_row(BlendMode, Rgba) { return false; }
 bool highlight_row(const HighlightRow&) { return false; }
+HighlightKernel highlight_row_kernel(BlendMode, Rgba) { return nullptr; }
 int skip_equal(const uint8_t* row, int i, int n, uint32_t from) { return scalar::skip_equal(row, i, n, from); }
 void store_run(uint8_t* row, int i, int count, uint32_t value) { scalar::store_run(row, i, count, value); }
 int skip_blocks(uint8_t* row, int i, int n, const BlockSkip& k) { return scalar::skip_blocks(row, i, n, k); }

@@ -35,6 +35,10 @@ int step_texels(const uint8_t* img, int stride_px, int64_t fu, int64_t fv, int64
 // highlight_row_fast (pixel_rows.h); false, having done nothing, without a vector form.
 bool has_highlight_row(BlendMode cut_mode, Rgba clear);
 bool highlight_row(const HighlightRow& r);
+// The same kernel chosen once for many rows of one cut and clear colour; nullptr without a
+// vector form.
+using HighlightKernel = void (*)(const HighlightRow& r);
+HighlightKernel highlight_row_kernel(BlendMode cut_mode, Rgba clear);
 // For the fill tables (fill_table.cpp), which map runs of one repeated pixel at once:
 // the index of the first pixel at or after i (below n) whose four bytes differ from `from`,
 // or n when there is none;
