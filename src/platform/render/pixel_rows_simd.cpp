@@ -593,6 +593,8 @@ int skip_blocks(uint8_t* row, int i, int n, const BlockSkip& k) {
   return skip_blocks_avx2(row, i, n, k);
 }
 
+SkipBlocks skip_blocks_kernel() { return available() ? &skip_blocks_avx2 : &scalar::skip_blocks; }
+
 #else  // no vector kernels in this build: the reference loops
 
 bool available() { return false; }
@@ -612,6 +614,7 @@ HighlightKernel highlight_row_kernel(BlendMode, Rgba) { return nullptr; }
 int skip_equal(const uint8_t* row, int i, int n, uint32_t from) { return scalar::skip_equal(row, i, n, from); }
 void store_run(uint8_t* row, int i, int count, uint32_t value) { scalar::store_run(row, i, count, value); }
 int skip_blocks(uint8_t* row, int i, int n, const BlockSkip& k) { return scalar::skip_blocks(row, i, n, k); }
+SkipBlocks skip_blocks_kernel() { return &scalar::skip_blocks; }
 
 #endif
 

@@ -55,5 +55,8 @@ struct BlockSkip {
   uint32_t from = 0, to = 0;
 };
 int skip_blocks(uint8_t* row, int i, int n, const BlockSkip& k);
+// skip_blocks chosen once (the vector form or the scalar one).
+using SkipBlocks = int (*)(uint8_t* row, int i, int n, const BlockSkip& k);
+SkipBlocks skip_blocks_kernel();
 
 }  // namespace dp::simd
