@@ -147,6 +147,35 @@ DP_AVX2 void fill_blocks_avx2(uint8_t* const* blocks, int count, uint32_t source
   const __m256i s = _mm256_set1_epi32(static_cast<int>(source));
   const __m256i none = _mm256_setzero_si256();
   int b = 0;
+  if constexpr (FS == BlendFactor::InvSrcAlpha) {
+    if ((source >> 24) == 255) {
+      // An opaque source (the sharpening's): its term is mul(s, 0) = 0, so each fill leaves a
+      // lane at mul(d, factor) <= 255, which narrowing keeps as it is. The lanes then stay 16
+      // bits wide from the first fill to the last.
+      const __m256i s16 = _mm256_unpacklo_epi8(s, none);
+      for (; b + 4 <= count; b += 4) {
+        __m256i v[8];
+        for (int j = 0; j < 4; ++j) {
+          const __m256i d = load(blocks[b + j]);
+          v[2 * j] = _mm256_unpacklo_epi8(d, none);
+          v[2 * j + 1] = _mm256_unpackhi_epi8(d, none);
+        }
+        for (int k = 0; k < passes; ++k)
+          for (__m256i& x : v) x = term<FD>(x, s16, x);
+        for (int j = 0; j < 4; ++j) store(blocks[b + j], _mm256_packus_epi16(v[2 * j], v[2 * j + 1]));
+      }
+      for (; b < count; ++b) {
+        const __m256i d = load(blocks[b]);
+        __m256i lo = _mm256_unpacklo_epi8(d, none), hi = _mm256_unpackhi_epi8(d, none);
+        for (int k = 0; k < passes; ++k) {
+          lo = term<FD>(lo, s16, lo);
+          hi = term<FD>(hi, s16, hi);
+        }
+        store(blocks[b], _mm256_packus_epi16(lo, hi));
+      }
+      return;
+    }
+  }
   for (; b + 4 <= count; b += 4) {
     __m256i d0 = load(blocks[b]), d1 = load(blocks[b + 1]), d2 = load(blocks[b + 2]), d3 = load(blocks[b + 3]);
     for (int k = 0; k < passes; ++k) {
@@ -358,10 +387,17 @@ DP_AVX2 void highlight_row_avx2(const HighlightRow& r) {
   const bool high_tinted = !r.high_tint.identity(), liquid_tinted = !r.liquid_tint.identity();
   const __m256i th = tint_vector(r.high_tint), tl = tint_vector(r.liquid_tint);
   const ConstantOver full = constant_over(0xFFFFFFFFu, liquid_tinted, tl);
-  int i = 0, first = r.n, last = 0;  // screen pixels blended
-  for (; i + 8 <= r.n; i += 8) {
-    if (highlight_block<FS, FD>(r.liquid + 4 * i, r.cut ? r.cut + 4 * i : nullptr, r.high ? r.high + 4 * i : nullptr,
-                                r.screen ? r.screen + 4 * i : nullptr, clear, h0, high_tinted, th, liquid_tinted, tl,
+  // The row's pointers in locals: the pixel stores may alias r, which would be read again at
+  // every block.
+  const uint8_t* const liquid = r.liquid;
+  const uint8_t* const cut = r.cut;
+  uint8_t* const high = r.high;
+  uint8_t* const screen = r.screen;
+  const int n = r.n;
+  int i = 0, first = n, last = 0;  // screen pixels blended
+  for (; i + 8 <= n; i += 8) {
+    if (highlight_block<FS, FD>(liquid + 4 * i, cut ? cut + 4 * i : nullptr, high ? high + 4 * i : nullptr,
+                                screen ? screen + 4 * i : nullptr, clear, h0, high_tinted, th, liquid_tinted, tl,
                                 full)) {
       first = std::min(first, i);
       last = i + 8;
