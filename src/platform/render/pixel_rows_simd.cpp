@@ -252,17 +252,20 @@ DP_AVX2 int skip_equal_avx2(const uint8_t* row, int i, int n, uint32_t from) {
 
 DP_AVX2 int skip_blocks_avx2(uint8_t* row, int i, int n, const BlockSkip& k) {
   const __m256i below = _mm256_set1_epi32(k.zero_below);
-  const __m256i opaque = _mm256_set1_epi32(255);
   const __m256i from = _mm256_set1_epi32(static_cast<int>(k.from)), to = _mm256_set1_epi32(static_cast<int>(k.to));
+  const __m256i alpha_bytes = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+  // In a local: the stores may alias k. Opaque blocks are tested first, in one instruction
+  // (with opaque pixels kept, no opaque pixel is faint: the tests do not overlap).
+  const bool skip_opaque = k.skip_opaque;
   for (; i + 8 <= n; i += 8) {
     __m256i* p = reinterpret_cast<__m256i*>(row + 4 * i);
     const __m256i v = _mm256_loadu_si256(p);
+    if (skip_opaque && _mm256_testc_si256(v, alpha_bytes)) continue;
     const __m256i alphas = _mm256_srli_epi32(v, 24);
     if (_mm256_movemask_epi8(_mm256_cmpgt_epi32(below, alphas)) == -1) {
       _mm256_storeu_si256(p, _mm256_setzero_si256());
       continue;
     }
-    if (k.skip_opaque && _mm256_movemask_epi8(_mm256_cmpeq_epi32(alphas, opaque)) == -1) continue;
     if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(v, from)) == -1) {
       _mm256_storeu_si256(p, to);
       continue;
