@@ -214,6 +214,7 @@ TEST(LiquidDraw, WithoutKeptCanvasesTheScreenIsTheSameFrameAfterFrame) {
       {shifted(water_now(), 60, 30)},    // moved away in the ring: the canvases still hold it
       {shifted(water_now(), 60, 30), fractional, false},
       {shifted(water_now(), -20, 9)},  // other rectangles over the ring's rows
+      {shifted(water_now(), -45, 0)},  // water at the left edge: the rim's cut reads left of column 0
       {water_before()},
   };
   for (const BlendMode cut : {liquid_frame::kCut, BlendMode{F::DstColor, F::InvSrcAlpha}}) {
