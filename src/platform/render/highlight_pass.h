@@ -45,11 +45,12 @@ struct Renderer::HighlightPass {
 
   const uint8_t* liquid_row(int y) const { return ring ? ring->row(y) : std::as_const(*liquid).row(y); }
   // The rows read from `ring`. A cut shifted right by no more than the ring's margin then has a
-  // source in every column (of alpha 0 left of the row), so each row is one run.
+  // source in every column, of alpha 0 left of the row: where a clear source leaves the
+  // highlight as it is (as no source does: the rim), each row is one run.
   void use_ring(LiquidRing* r) {
     ring = r;
     high_row = r->scratch_row();
-    if (cx >= 0 && cx <= LiquidRing::kMargin && cut_x0 < cut_x1) {
+    if (cx >= 0 && cx <= LiquidRing::kMargin && cut_x0 < cut_x1 && blend_ignores_clear_source(cut)) {
       cut_x0 = hc.x0;
       cut_x1 = hc.x1;
       whole_rows = lays_whole_rows() ? simd::highlight_row_kernel(cut, clear) : nullptr;
