@@ -16,6 +16,9 @@ const LevelCase kPageOne[] = {
     {"room_Drizzlepot_02", "the ramp arches over the stone pillar", {}, {}},
     {"room_Drizzlepot_03", "the spill drops down a slot: the line runs under the stone block",
      ramp({300, 352}, {560, 533}), {}, true},
+    // The post's lowest stone stays: the leg stands in the socket between it and the wall. Without
+    // it the water in the slot pushed the leg aside at go as often as not, and the tap drained
+    // down the slot past the ramp.
     {"room_Drizzlepot_04", "the tap's post bursts at go: the ramp stands on a leg of its own",
      ramp({420, 425}, {728, 440}), {}},
     {"room_Drizzlepot_05", "a bridge drawn above the red zone drops onto the lip and the box",
