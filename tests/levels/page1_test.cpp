@@ -51,7 +51,9 @@ const LevelCase kPageOne[] = {
     // The pot holds under twenty drops, far too few for the box: its button must open the basin.
     // The button stands on a stone plinth, so the pot's splash rolling along the floor stops at
     // its foot (when the button lay on the floor, one such drop rang it by the luck of the
-    // rounding); a ramp that drops the trickle on the floor short of the plinth loses the same way.
+    // rounding), and the stone the line rests on stands clear of the pot's drain, so no water
+    // pools on it to be flung onto the plinth; a ramp that drops the trickle on the floor short
+    // of the plinth loses the same way.
     {"room_Drizzlepot_14",
      "the pot's trickle rings the button that opens the big basin's gold side",
      ramp({160, 464}, {1092, 500}), ramp({160, 464}, {340, 600})},
