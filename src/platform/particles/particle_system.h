@@ -51,7 +51,6 @@ class ParticleSystem {
   const Settings& settings() const { return settings_; }
   // Kept across clear(), as settings are.
   void set_perturbation(const Perturbation& p) { perturbation_ = p; }
-  const Perturbation& perturbation() const { return perturbation_; }
 
   // Returns kNoParticle, creating nothing, when the world already holds max_count particles.
   ParticleHandle create(const ParticleDef& def);
