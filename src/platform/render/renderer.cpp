@@ -28,11 +28,14 @@ Surface& Renderer::screen() {
 
 const Surface& Renderer::screen_pixels() const {
   flush();
+  pay_all_backdrop();
   return screen_;
 }
 
 void Renderer::resize_screen(int w, int h) {
   flush();
+  owed_.clear();
+  owes_any_ = false;
   screen_ = Surface(w, h);
   backdrop_ = {};
   overlays_.clear();
@@ -92,6 +95,7 @@ bool Renderer::save_canvas_png(CanvasId id, const std::string& path) const {
 
 bool Renderer::save_screen_png(const std::string& path) const {
   flush();
+  pay_all_backdrop();
   Surface shown = screen_;
   uint8_t* p = shown.data();
   const size_t n = static_cast<size_t>(shown.width()) * static_cast<size_t>(shown.height());
@@ -187,8 +191,8 @@ void Renderer::clear(Rgb colour, float alpha) {
 
 void Renderer::set_fast_paths(bool on) {
   flush();
-  fast_ = on;
   mark_screen_written();
+  fast_ = on;
 }
 
 namespace {
@@ -208,14 +212,67 @@ void Renderer::mark_written(const Surface* s, int x0, int y0, int x1, int y1) co
   const int cb = column_block();
   const uint64_t bits = bit_range(x0 / cb, (x1 - 1) / cb);
   for (int y = y0; y < y1; ++y) {
+    if (owes_any_ && (owed_[static_cast<size_t>(y)] & bits)) pay_backdrop(y, owed_[static_cast<size_t>(y)] & bits);
     written_[static_cast<size_t>(y)] |= bits;
     known_[static_cast<size_t>(y)] &= ~bits;
   }
 }
 
 void Renderer::mark_screen_written() const {
+  pay_all_backdrop();
   written_.assign(static_cast<size_t>(screen_.height()), ~uint64_t{0});
   known_.assign(static_cast<size_t>(screen_.height()), 0);
+  owed_.assign(static_cast<size_t>(screen_.height()), 0);
+  owed_named_.assign(static_cast<size_t>(screen_.height()), 0);
+}
+
+namespace {
+
+// Calls fn(first, count) for each run of set bits, lowest first.
+template <typename Fn>
+void for_each_run(uint64_t bits, Fn&& fn) {
+  while (bits) {
+    const int lo = __builtin_ctzll(bits);
+    const uint64_t from_lo = bits >> lo;
+    const int len = ~from_lo == 0 ? 64 - lo : __builtin_ctzll(~from_lo);
+    fn(lo, len);
+    bits = len + lo >= 64 ? 0 : bits & ~bit_range(lo, lo + len - 1);
+  }
+}
+
+}  // namespace
+
+// Copies the backdrop into the owed blocks `blocks` of row y (blocks wholly inside it).
+void Renderer::pay_backdrop(int y, uint64_t blocks) const {
+  uint64_t& owed = owed_[static_cast<size_t>(y)];
+  blocks &= owed;
+  if (!blocks) return;
+  owed &= ~blocks;
+  owed_named_[static_cast<size_t>(y)] &= ~blocks;
+  const Backdrop& b = backdrop_;
+  const int cb = column_block();
+  const uint8_t* src = backdrop_pixels_.row(y - b.Y0);
+  uint8_t* dst = screen_.row(y);
+  for_each_run(blocks, [&](int lo, int len) {
+    const int xa = std::max(lo * cb, b.rect.x0), xb = std::min((lo + len) * cb, b.rect.x1);
+    if (xa < xb) std::memcpy(dst + 4 * xa, src + 4 * (xa - b.X0), 4 * static_cast<size_t>(xb - xa));
+  });
+}
+
+void Renderer::pay_backdrop_in(int y, int x0, int x1) const {
+  if (!owes_any_ || y < 0 || y >= static_cast<int>(owed_.size())) return;
+  x0 = std::max(x0, 0);
+  x1 = std::min(x1, screen_.width());
+  if (x0 >= x1) return;
+  const int cb = column_block();
+  pay_backdrop(y, bit_range(x0 / cb, (x1 - 1) / cb));
+}
+
+void Renderer::pay_all_backdrop() const {
+  if (!owes_any_) return;
+  owes_any_ = false;
+  for (size_t y = 0; y < owed_.size(); ++y)
+    if (owed_[y]) pay_backdrop(static_cast<int>(y), owed_[y]);
 }
 
 // Lays an opaque picture 1:1 with normal blending, untinted, on the screen; only the pixels
@@ -239,6 +296,15 @@ bool Renderer::lay_backdrop(const Surface& img, int X0, int Y0, const ClipRect& 
   const bool again = backdrop_.stamp == stamp && backdrop_.X0 == X0 && backdrop_.Y0 == Y0 &&
                      backdrop_.rect.x0 == rect.x0 && backdrop_.rect.y0 == rect.y0 &&
                      backdrop_.rect.x1 == rect.x1 && backdrop_.rect.y1 == rect.y1;
+  if (!again) {
+    // What the old backdrop still owes is paid from its pixels before they go.
+    pay_all_backdrop();
+  } else if (backdrop_pixels_stamp_ != stamp) {
+    // Laid again: the copies it owes are made later, from pixels kept here (the picture may
+    // be changed or gone by then).
+    backdrop_pixels_ = img;
+    backdrop_pixels_stamp_ = stamp;
+  }
   const int cb = column_block(), w = screen_.width();
   // The blocks wholly inside the picture: laid now, they are the picture's again.
   const int first_inside = (rect.x0 + cb - 1) / cb;
@@ -257,14 +323,14 @@ bool Renderer::lay_backdrop(const Surface& img, int X0, int Y0, const ClipRect& 
     if (!again) {
       lay(rect.x0, rect.x1);
     } else {
-      // Runs of written blocks.
-      uint64_t left = bits;
-      while (left) {
-        const int lo = __builtin_ctzll(left);
-        const uint64_t from_lo = left >> lo;
-        const int len = ~from_lo == 0 ? 64 - lo : __builtin_ctzll(~from_lo);
-        lay(lo * cb, (lo + len) * cb);
-        left = len + lo >= 64 ? 0 : left & ~bit_range(lo, lo + len - 1);
+      // Written blocks wholly inside are owed, the others (at its edges) laid now.
+      const uint64_t owe = bits & inside;
+      for_each_run(bits & ~inside, [&](int lo, int len) { lay(lo * cb, (lo + len) * cb); });
+      if (owe) {
+        uint64_t& named = owed_named_[static_cast<size_t>(y)];
+        named = (named & ~owe) | (owe & known_[static_cast<size_t>(y)]);
+        owed_[static_cast<size_t>(y)] |= owe;
+        owes_any_ = true;
       }
     }
     bits &= ~inside;
@@ -377,9 +443,29 @@ bool Renderer::lay_over_backdrop(const Surface& img, int X0, int Y0, const ClipR
       }
     }
     written |= touched;
+    uint64_t& owed = owed_[static_cast<size_t>(y)];
     if (named && same) {
-      std::memcpy(dst, kept->pixels.row(static_cast<int>(k)), bytes);
+      // Owed blocks that still show this row as it was kept need nothing.
+      uint64_t showing = 0;
+      if (const uint64_t candidates = owed & owed_named_[static_cast<size_t>(y)] & touched)
+        for (int b = 0; b < blocks; ++b)
+          if ((candidates >> (b0 + b) & 1) && names[b] == kept->named[k]) showing |= uint64_t{1} << (b0 + b);
+      if (showing == 0) {
+        pay_backdrop(y, owed & touched);
+        std::memcpy(dst, kept->pixels.row(static_cast<int>(k)), bytes);
+      } else if (showing != touched) {
+        pay_backdrop(y, owed & touched & ~showing);
+        const uint8_t* kept_row = kept->pixels.row(static_cast<int>(k));
+        for_each_run(touched & ~showing, [&](int lo, int len) {
+          const int xa = std::max(lo * cb, rect.x0), xb = std::min((lo + len) * cb, rect.x1);
+          if (xa < xb)
+            std::memcpy(dst + 4 * (xa - rect.x0), kept_row + 4 * (xa - rect.x0), 4 * static_cast<size_t>(xb - xa));
+        });
+      }
+      owed &= ~touched;
+      owed_named_[static_cast<size_t>(y)] &= ~touched;
     } else {
+      pay_backdrop(y, owed & touched);
       blend(img.row(y - Y0) + 4 * (rect.x0 - X0), dst, n, tint);
       kept->row_kept[k] = named;
       if (!named) {

@@ -278,9 +278,18 @@ class Renderer {
   };
   static constexpr size_t kMaxOverlays = 256;
   bool lay_over_backdrop(const Surface& img, int X0, int Y0, const ClipRect& rect, SourceTint tint);
+  // Every screen writer marks the pixels it is about to write, before it reads or writes them.
   void mark_written(const Surface* s, int x0, int y0, int x1, int y1) const;
   void mark_screen_written() const;
   bool lay_backdrop(const Surface& img, int X0, int Y0, const ClipRect& rect, SourceTint tint);
+  // The backdrop laid again is copied into a block of columns only when something is drawn
+  // there (mark_written) or the screen is read: `owed_` holds, per row, the blocks whose copy
+  // is still owed. Until then such a block still shows what it showed before, and where that
+  // was a kept picture laid over the backdrop (its name in `content_`, the bit in
+  // `owed_named_`) and the same picture comes again over it, nothing is written at all.
+  void pay_backdrop(int y, uint64_t blocks) const;
+  void pay_backdrop_in(int y, int x0, int x1) const;  // the owed blocks over columns [x0, x1)
+  void pay_all_backdrop() const;
 
   mutable Surface screen_;
   mutable std::unordered_map<CanvasId, Surface> canvases_;
@@ -297,6 +306,11 @@ class Renderer {
   Backdrop backdrop_;
   mutable std::vector<uint64_t> written_;
   mutable std::vector<uint64_t> known_;  // per row, blocks written with a known content name
+  mutable std::vector<uint64_t> owed_;        // per row, blocks whose backdrop copy is owed
+  mutable std::vector<uint64_t> owed_named_;  // of those, the ones whose pixels content_ names
+  mutable bool owes_any_ = false;             // some bit of owed_ may be set
+  Surface backdrop_pixels_;                   // the backdrop's pixels, to pay what is owed
+  uint64_t backdrop_pixels_stamp_ = 0;        // the stamp of the picture they were copied from
   std::vector<uint64_t> content_;        // per row, kColumnBlocks content names
   uint64_t backdrop_name_ = 0;
   uint64_t next_name_ = 0;
