@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/check.h"
 #include "platform/render/pixel_rows.h"
 #include "platform/render/renderer_target.h"
 #include "platform/render/pixel_rows_simd.h"
@@ -29,14 +28,11 @@ Surface& Renderer::screen() {
 
 const Surface& Renderer::screen_pixels() const {
   flush();
-  pay_all_backdrop();
   return screen_;
 }
 
 void Renderer::resize_screen(int w, int h) {
   flush();
-  owed_.clear();
-  owes_any_ = false;
   screen_ = Surface(w, h);
   backdrop_ = {};
   overlays_.clear();
@@ -96,7 +92,6 @@ bool Renderer::save_canvas_png(CanvasId id, const std::string& path) const {
 
 bool Renderer::save_screen_png(const std::string& path) const {
   flush();
-  pay_all_backdrop();
   Surface shown = screen_;
   uint8_t* p = shown.data();
   const size_t n = static_cast<size_t>(shown.width()) * static_cast<size_t>(shown.height());
@@ -192,8 +187,8 @@ void Renderer::clear(Rgb colour, float alpha) {
 
 void Renderer::set_fast_paths(bool on) {
   flush();
-  mark_screen_written();
   fast_ = on;
+  mark_screen_written();
 }
 
 namespace {
@@ -213,132 +208,14 @@ void Renderer::mark_written(const Surface* s, int x0, int y0, int x1, int y1) co
   const int cb = column_block();
   const uint64_t bits = bit_range(x0 / cb, (x1 - 1) / cb);
   for (int y = y0; y < y1; ++y) {
-    if (owes_any_ && (owed_[static_cast<size_t>(y)] & bits)) pay_owed(y, owed_[static_cast<size_t>(y)] & bits);
     written_[static_cast<size_t>(y)] |= bits;
     known_[static_cast<size_t>(y)] &= ~bits;
   }
 }
 
 void Renderer::mark_screen_written() const {
-  pay_all_backdrop();
   written_.assign(static_cast<size_t>(screen_.height()), ~uint64_t{0});
   known_.assign(static_cast<size_t>(screen_.height()), 0);
-  owed_.assign(static_cast<size_t>(screen_.height()), 0);
-  shown_.assign(static_cast<size_t>(screen_.height()) * kColumnBlocks, 0);
-}
-
-namespace {
-
-// Calls fn(first, count) for each run of set bits, lowest first.
-template <typename Fn>
-void for_each_run(uint64_t bits, Fn&& fn) {
-  while (bits) {
-    const int lo = __builtin_ctzll(bits);
-    const uint64_t from_lo = bits >> lo;
-    const int len = ~from_lo == 0 ? 64 - lo : __builtin_ctzll(~from_lo);
-    fn(lo, len);
-    bits = len + lo >= 64 ? 0 : bits & ~bit_range(lo, lo + len - 1);
-  }
-}
-
-}  // namespace
-
-uint64_t Renderer::row_name(size_t slot, size_t k) {
-  ++next_name_;
-  if (slot >= kNoSlot || k > kRowMask) return next_name_ << kSeqShift | kNoSlot << kSlotShift;
-  return next_name_ << kSeqShift | slot << kSlotShift | k;
-}
-
-const Renderer::Overlay* Renderer::kept_row_named(uint64_t name, size_t* k) const {
-  const size_t slot = static_cast<size_t>(name >> kSlotShift & kNoSlot);
-  *k = static_cast<size_t>(name & kRowMask);
-  if (slot >= overlays_.size()) return nullptr;
-  const Overlay& o = overlays_[slot];
-  if (*k >= o.named.size() || !o.row_kept[*k] || o.named[*k] != name) return nullptr;
-  return &o;
-}
-
-uint64_t Renderer::name_below(const Overlay& o, size_t k, int block) const {
-  if (o.uniform[k] != 0) return o.uniform[k];
-  const int cb = column_block(), b0 = o.rect.x0 / cb, blocks = (o.rect.x1 - 1) / cb - b0 + 1;
-  return o.below[k * static_cast<size_t>(blocks) + static_cast<size_t>(block - b0)];
-}
-
-int Renderer::kept_rows_under(uint64_t name, int block, const Overlay** chain, size_t* rows) const {
-  int n = 0;
-  while (name != backdrop_name_) {
-    if (n == kMaxChain) return -1;
-    const Overlay* o = kept_row_named(name, &rows[n]);
-    if (!o) return -1;
-    chain[n] = o;
-    name = name_below(*o, rows[n], block);
-    ++n;
-  }
-  return n;
-}
-
-bool Renderer::laid_over(uint64_t later, uint64_t name, int block) const {
-  for (int depth = 0; depth < kMaxChain && later != backdrop_name_; ++depth) {
-    size_t k;
-    const Overlay* o = kept_row_named(later, &k);
-    if (!o) return false;
-    later = name_below(*o, k, block);
-    if (later == name) return true;
-  }
-  return false;
-}
-
-// Makes the owed blocks `blocks` of row y show what they hold: the backdrop, and over it, for
-// a block that holds a kept picture, that picture's kept row and those it was laid over.
-void Renderer::pay_owed(int y, uint64_t blocks) const {
-  uint64_t& owed = owed_[static_cast<size_t>(y)];
-  blocks &= owed;
-  if (!blocks) return;
-  owed &= ~blocks;
-  const Backdrop& b = backdrop_;
-  const int cb = column_block();
-  const uint8_t* src = backdrop_pixels_.row(y - b.Y0);
-  uint8_t* dst = screen_.row(y);
-  auto lay_backdrop_over = [&](int xa, int xb) {
-    xa = std::max(xa, b.rect.x0);
-    xb = std::min(xb, b.rect.x1);
-    if (xa < xb) std::memcpy(dst + 4 * xa, src + 4 * (xa - b.X0), 4 * static_cast<size_t>(xb - xa));
-  };
-  const uint64_t written = written_[static_cast<size_t>(y)];
-  for_each_run(blocks & ~written, [&](int lo, int len) { lay_backdrop_over(lo * cb, (lo + len) * cb); });
-  for_each_run(blocks & written, [&](int lo, int len) {
-    for (int block = lo; block < lo + len; ++block) {
-      const Overlay* chain[kMaxChain];
-      size_t rows[kMaxChain];
-      const int n = kept_rows_under(content_[static_cast<size_t>(y) * kColumnBlocks + static_cast<size_t>(block)], block,
-                                    chain, rows);
-      DP_ASSERT(n >= 0, "an owed block holds kept pictures that can be laid again");
-      lay_backdrop_over(block * cb, (block + 1) * cb);
-      for (int i = n - 1; i >= 0; --i) {
-        const Overlay& o = *chain[i];
-        const int xa = std::max(block * cb, o.rect.x0), xb = std::min((block + 1) * cb, o.rect.x1);
-        if (xa < xb)
-          std::memcpy(dst + 4 * xa, o.pixels.row(static_cast<int>(rows[i])) + 4 * (xa - o.rect.x0),
-                      4 * static_cast<size_t>(xb - xa));
-      }
-    }
-  });
-}
-
-void Renderer::pay_backdrop_in(int y, int x0, int x1) const {
-  if (!owes_any_ || y < 0 || y >= static_cast<int>(owed_.size())) return;
-  x0 = std::max(x0, 0);
-  x1 = std::min(x1, screen_.width());
-  if (x0 >= x1) return;
-  const int cb = column_block();
-  pay_owed(y, bit_range(x0 / cb, (x1 - 1) / cb));
-}
-
-void Renderer::pay_all_backdrop() const {
-  if (!owes_any_) return;
-  owes_any_ = false;
-  for (size_t y = 0; y < owed_.size(); ++y)
-    if (owed_[y]) pay_owed(static_cast<int>(y), owed_[y]);
 }
 
 // Lays an opaque picture 1:1 with normal blending, untinted, on the screen; only the pixels
@@ -362,15 +239,6 @@ bool Renderer::lay_backdrop(const Surface& img, int X0, int Y0, const ClipRect& 
   const bool again = backdrop_.stamp == stamp && backdrop_.X0 == X0 && backdrop_.Y0 == Y0 &&
                      backdrop_.rect.x0 == rect.x0 && backdrop_.rect.y0 == rect.y0 &&
                      backdrop_.rect.x1 == rect.x1 && backdrop_.rect.y1 == rect.y1;
-  if (!again) {
-    // What the old backdrop still owes is paid from its pixels before they go.
-    pay_all_backdrop();
-  } else if (backdrop_pixels_stamp_ != stamp) {
-    // Laid again: the copies it owes are made later, from pixels kept here (the picture may
-    // be changed or gone by then).
-    backdrop_pixels_ = img;
-    backdrop_pixels_stamp_ = stamp;
-  }
   const int cb = column_block(), w = screen_.width();
   // The blocks wholly inside the picture: laid now, they are the picture's again.
   const int first_inside = (rect.x0 + cb - 1) / cb;
@@ -389,20 +257,14 @@ bool Renderer::lay_backdrop(const Surface& img, int X0, int Y0, const ClipRect& 
     if (!again) {
       lay(rect.x0, rect.x1);
     } else {
-      // Written blocks wholly inside are owed, the others (at its edges) laid now.
-      const uint64_t owe = bits & inside;
-      for_each_run(bits & ~inside, [&](int lo, int len) { lay(lo * cb, (lo + len) * cb); });
-      if (owe) {
-        // What a block owed already shows stays; any other shows what it held.
-        uint64_t& owed = owed_[static_cast<size_t>(y)];
-        const uint64_t known = known_[static_cast<size_t>(y)];
-        const uint64_t* held = content_.data() + static_cast<size_t>(y) * kColumnBlocks;
-        uint64_t* shown = shown_.data() + static_cast<size_t>(y) * kColumnBlocks;
-        for_each_run(owe & ~owed, [&](int lo, int len) {
-          for (int block = lo; block < lo + len; ++block) shown[block] = known >> block & 1 ? held[block] : 0;
-        });
-        owed |= owe;
-        owes_any_ = true;
+      // Runs of written blocks.
+      uint64_t left = bits;
+      while (left) {
+        const int lo = __builtin_ctzll(left);
+        const uint64_t from_lo = left >> lo;
+        const int len = ~from_lo == 0 ? 64 - lo : __builtin_ctzll(~from_lo);
+        lay(lo * cb, (lo + len) * cb);
+        left = len + lo >= 64 ? 0 : left & ~bit_range(lo, lo + len - 1);
       }
     }
     bits &= ~inside;
@@ -411,7 +273,7 @@ bool Renderer::lay_backdrop(const Surface& img, int X0, int Y0, const ClipRect& 
   }
   if (!again) {
     // Names given over the old backdrop say nothing about the pixels over this one.
-    backdrop_name_ = row_name(kNoSlot, 0);
+    backdrop_name_ = ++next_name_;
     std::fill(known_.begin(), known_.end(), 0);
   }
   backdrop_ = {stamp, X0, Y0, rect};
@@ -460,7 +322,6 @@ bool Renderer::lay_over_backdrop(const Surface& img, int X0, int Y0, const ClipR
       }
       slot = overlay_hand_;
       overlay_hand_ = (overlay_hand_ + 1) % overlays_.size();
-      pay_all_backdrop();  // owed blocks may hold its kept rows
       if (const auto old = overlay_index_.find(overlays_[slot].key); old != overlay_index_.end() && old->second == slot)
         overlay_index_.erase(old);
     }
@@ -515,45 +376,10 @@ bool Renderer::lay_over_backdrop(const Surface& img, int X0, int Y0, const ClipR
         same = same && below[b] == kept_below[b];
       }
     }
-    uint64_t& owed = owed_[static_cast<size_t>(y)];
-    const uint8_t* kept_row = kept->pixels.row(static_cast<int>(k));
+    written |= touched;
     if (named && same) {
-      // Laid where the blocks show what lay below: copied. A block still owed needs nothing
-      // where it already shows this row, and may wait where it shows pictures laid over this
-      // row (they may come again too); any other is paid, then copied.
-      const uint64_t name = kept->named[k];
-      uint64_t copy = touched & ~owed;
-      if (const uint64_t mine = owed & touched) {
-        const uint64_t* shown = shown_.data() + static_cast<size_t>(y) * kColumnBlocks;
-        uint64_t pay = 0, shows = 0;
-        for_each_run(mine, [&](int lo, int len) {
-          for (int block = lo; block < lo + len; ++block) {
-            const uint64_t bit = uint64_t{1} << block;
-            const Overlay* chain[kMaxChain];
-            size_t chain_rows[kMaxChain];
-            if (shown[block] == name) shows |= bit;
-            else if (!(shown[block] != 0 && laid_over(shown[block], name, block) &&
-                       kept_rows_under(name, block, chain, chain_rows) >= 0))
-              pay |= bit;
-          }
-        });
-        pay_owed(y, pay);
-        owed &= ~shows;
-        copy |= pay;
-      }
-      if (copy == touched) {
-        std::memcpy(dst, kept_row, bytes);
-      } else {
-        for_each_run(copy, [&](int lo, int len) {
-          const int xa = std::max(lo * cb, rect.x0), xb = std::min((lo + len) * cb, rect.x1);
-          if (xa < xb)
-            std::memcpy(dst + 4 * (xa - rect.x0), kept_row + 4 * (xa - rect.x0), 4 * static_cast<size_t>(xb - xa));
-        });
-      }
-      written |= touched;
+      std::memcpy(dst, kept->pixels.row(static_cast<int>(k)), bytes);
     } else {
-      pay_owed(y, owed & touched);
-      written |= touched;
       blend(img.row(y - Y0) + 4 * (rect.x0 - X0), dst, n, tint);
       kept->row_kept[k] = named;
       if (!named) {
@@ -563,7 +389,7 @@ bool Renderer::lay_over_backdrop(const Surface& img, int X0, int Y0, const ClipR
       std::memcpy(kept->pixels.row(static_cast<int>(k)), dst, bytes);
       kept->uniform[k] = uniform;
       if (uniform == 0) std::memcpy(kept_below, below, sizeof(uint64_t) * static_cast<size_t>(blocks));
-      kept->named[k] = row_name(static_cast<size_t>(kept - overlays_.data()), k);
+      kept->named[k] = ++next_name_;
     }
     known |= touched;
     std::fill(names, names + blocks, kept->named[k]);

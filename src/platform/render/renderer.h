@@ -278,31 +278,9 @@ class Renderer {
   };
   static constexpr size_t kMaxOverlays = 256;
   bool lay_over_backdrop(const Surface& img, int X0, int Y0, const ClipRect& rect, SourceTint tint);
-  // Every screen writer marks the pixels it is about to write, before it reads or writes them.
   void mark_written(const Surface* s, int x0, int y0, int x1, int y1) const;
   void mark_screen_written() const;
   bool lay_backdrop(const Surface& img, int X0, int Y0, const ClipRect& rect, SourceTint tint);
-  // The backdrop laid again is copied into a block of columns only when something is drawn
-  // there (mark_written) or the screen is read: `owed_` holds, per row, the blocks whose copy
-  // is still owed, and `shown_` what each of them still shows (a content name, 0: unknown).
-  // A kept picture laid again over such a block writes nothing where the block already shows
-  // it, and leaves the block owed where it shows kept pictures that were laid over it (they
-  // may come again too). Paying a block lays the backdrop and the kept rows it now holds.
-  void pay_owed(int y, uint64_t blocks) const;
-  void pay_backdrop_in(int y, int x0, int x1) const;  // the owed blocks over columns [x0, x1)
-  void pay_all_backdrop() const;
-  // A kept row's name tells where it is kept: its overlay's slot and its row. The backdrop's
-  // name, and a row that cannot be told so, name no slot.
-  static constexpr int kSeqShift = 25, kSlotShift = 16;
-  static constexpr uint64_t kNoSlot = 511, kRowMask = 0xffff;
-  static constexpr int kMaxChain = 8;  // kept rows laid over each other that an owed block may hold
-  uint64_t row_name(size_t slot, size_t k);
-  const Overlay* kept_row_named(uint64_t name, size_t* k) const;  // nullptr: kept no longer
-  uint64_t name_below(const Overlay& o, size_t k, int block) const;  // what row k was laid over
-  // The kept rows whose pixels make what `name` names in `block`, from the top down to the
-  // backdrop: their count, or -1 where they are not all kept.
-  int kept_rows_under(uint64_t name, int block, const Overlay** chain, size_t* rows) const;
-  bool laid_over(uint64_t later, uint64_t name, int block) const;  // `later` is made over `name`
 
   mutable Surface screen_;
   mutable std::unordered_map<CanvasId, Surface> canvases_;
@@ -319,11 +297,6 @@ class Renderer {
   Backdrop backdrop_;
   mutable std::vector<uint64_t> written_;
   mutable std::vector<uint64_t> known_;  // per row, blocks written with a known content name
-  mutable std::vector<uint64_t> owed_;        // per row, blocks whose backdrop copy is owed
-  mutable std::vector<uint64_t> shown_;       // per row, kColumnBlocks: what an owed block shows (0: unknown)
-  mutable bool owes_any_ = false;             // some bit of owed_ may be set
-  Surface backdrop_pixels_;                   // the backdrop's pixels, to pay what is owed
-  uint64_t backdrop_pixels_stamp_ = 0;        // the stamp of the picture they were copied from
   std::vector<uint64_t> content_;        // per row, kColumnBlocks content names
   uint64_t backdrop_name_ = 0;
   uint64_t next_name_ = 0;

@@ -112,8 +112,6 @@ void Renderer::HighlightPass::row(int y) const {
   const bool on_screen_row = screen_rows && screen_y >= scr_y0 && screen_y < scr_y1;
   const int u0 = scr_x0 - ox, un = scr_x1 - scr_x0;  // the canvas columns laid on the screen
   bool screen_done = false;
-  // The row is read before its written pixels are known: the backdrop it owes is paid first.
-  if (on_screen_row) renderer->pay_backdrop_in(screen_y, scr_x0, scr_x1);
   if (!hc.empty() && y >= hc.y0 && y < hc.y1) {
     const int ly = y - cy;  // canvas row that the cut copy brings to row y
     const int ht = liquid->height();

@@ -50,7 +50,6 @@ void Renderer::draw_image(const Surface& img_in, float ox, float oy, float x, fl
   if (!t.surface || t.clip.empty()) return;
   const double bx = t.map_x(x), by = t.map_y(y);
   if (!finite_coordinate(bx) || !finite_coordinate(by)) return;
-  if (&img_in == &screen_) pay_all_backdrop();  // the screen read as a picture
   // A canvas drawn onto itself reads a copy.
   Surface copy;
   const Surface* img = &img_in;
