@@ -152,8 +152,7 @@ TEST(Backdrop, PicturesOverKeptPicturesMatchTheReference) {
         shots.push_back(*r.canvas(canvas));
         shots.push_back(r.screen_pixels());
       }
-      // Hidden, the pixels it covered wait for the strip until the crowd below pushes the
-      // strip out of the kept pictures.
+      // Hidden, and in the crowd's frames, what it covered shows the strip again.
       if (changes[f] != C::HideButton && changes[f] != C::Crowd) r.draw_surface(button, button_x, 160);
       r.draw_surface(badge, button_x + 30, 170, colors::orange, 0.8f);  // over the button and the strip
       r.draw_surface(badge, 200, 180);
