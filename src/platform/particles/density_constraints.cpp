@@ -38,17 +38,11 @@ void weigh_samples(BoundarySamples& bs, const std::vector<int32_t>& sa,
                    std::vector<float>& w) {
   const int n = bs.size();
   std::fill(bs.psi.begin(), bs.psi.begin() + n, fp.self_weight);
-  // The kernel of every pair first, eight at a time (pair_kernels.h), then the sums in order.
-  grow(w, count);
+  // The kernel of every pair first, eight at a time (pair_kernels.h), from the squared
+  // distances the neighbour search found, then the sums in order.
   float* __restrict pw = w.data();
-  const float* __restrict x = bs.x.data();
-  const float* __restrict y = bs.y.data();
   const int32_t* __restrict pa = sa.data();
   const int32_t* __restrict pb = sb.data();
-  for (int p = 0; p < count; ++p) {
-    const float dx = x[pb[p]] - x[pa[p]], dy = y[pb[p]] - y[pa[p]];
-    pw[p] = dx * dx + dy * dy;
-  }
   sample_weights(count, fp.kernel, pw);
   float* __restrict psi = bs.psi.data();
   for (int p = 0; p < count; ++p) {

@@ -34,8 +34,9 @@ struct DensityScratch {
   std::vector<float> xy, dd;
 };
 
-// Wall samples' weights psi from their pairs among themselves (pairs of sample indices); w is
-// scratch.
+// Wall samples' weights psi from their pairs among themselves (pairs of sample indices); w
+// holds each pair's squared distance (as the neighbour search found it) and is left with its
+// kernel value.
 void weigh_samples(BoundarySamples& bs, const std::vector<int32_t>& sa,
                    const std::vector<int32_t>& sb, int count, const FluidParams& fp,
                    std::vector<float>& w);

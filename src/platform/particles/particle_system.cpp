@@ -380,8 +380,7 @@ void ParticleSystem::find_pairs() {
   };
   // Most water is plain: no group, no flag beyond colour mixing. Two plain particles need none
   // of the tests above.
-  // Wall samples (n and on) are not plain.
-  plain_.assign(static_cast<size_t>(n + nb), 0);
+  plain_.resize(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) plain_[static_cast<size_t>(i)] = store_.plain(i);
   const uint8_t* plain = plain_.data();
   const float h = fluid_.kernel.h;
@@ -391,62 +390,40 @@ void ParticleSystem::find_pairs() {
   sample_pairs_ = 0;
   // About 6.3 pairs per particle at rest; room for more so the search rarely grows a list.
   pairs_.ensure(8 * n + 64);
-  grid_.search(h);
+  // The search hands each run's particles and its wall samples (n and on) apart, each in the
+  // order found: the lists they go to keep the order of the search.
+  grid_.search(h, n);
   const int32_t* found = grid_.neighbours();
+  const int32_t* found_samples = grid_.others();
+  const float* found_d2 = grid_.other_d2();
   for (int k = 0; k < grid_.runs(); ++k) {
     const int i = grid_.run_point(k);
-    const int32_t* js = found + grid_.run_begin(k);
-    const int count = grid_.run_end(k) - grid_.run_begin(k);
-    // A plain particle among plain ones, the most of the water: straight into its run.
-    if (i < n && plain[i]) {
-      bool all_plain = true;
-      for (int c = 0; c < count; ++c) all_plain &= plain[js[c]] != 0;
-      if (all_plain) {
-        pairs_.add_run(i, js, count, flags, kColorMixing, kPairMixColour);
-        continue;
-      }
-    }
-    // Otherwise the run's particles and its wall samples (n and on), each in the order found:
-    // the lists they go to keep the order of the search. Most runs hold only one of the two.
-    int nw = 0;
-    for (int c = 0; c < count; ++c) nw += js[c] < n;
-    const int32_t* wj = js;  // the particles
-    const int32_t* sj = js;  // the samples, in the grid's numbering (n and on)
-    int ns = count - nw;
+    const int32_t* wj = found + grid_.run_begin(k);  // the particles
+    const int nw = grid_.run_end(k) - grid_.run_begin(k);
+    const int32_t* sj = found_samples + grid_.others_begin(k);  // the samples (n and on)
+    const int ns = grid_.others_end(k) - grid_.others_begin(k);
     // Room for the run in each list it may go to, grown run by run as the lists always grew:
     // made room for all at once (every pair of the search), the same steps ran 6 % slower in
     // the released column of 3000, in the solver's loops over these lists (by their places
     // in memory, it seems).
-    if (static_cast<int>(sample_a_.size()) < sample_pairs_ + ns) {
-      grow(sample_a_, sample_pairs_ + ns);
-      grow(sample_b_, sample_pairs_ + ns);
-    }
-    wall_pairs_.ensure(wall_pairs_.count + count);
-    if (nw > 0 && ns > 0) {
-      grow(near_water_, count);
-      grow(near_samples_, count);
-      int32_t* __restrict w = near_water_.data();
-      int32_t* __restrict b = near_samples_.data();
-      int kw = 0, kb = 0;
-      for (int c = 0; c < count; ++c) {
-        w[kw] = js[c];
-        kw += js[c] < n;
-      }
-      for (int c = 0; c < count; ++c) {
-        b[kb] = js[c];
-        kb += js[c] >= n;
-      }
-      wj = w;
-      sj = b;
-    }
+    if (ns > 0 || i >= n) wall_pairs_.ensure(wall_pairs_.count + nw + ns);
     if (i >= n) {
       // A wall sample: its pairs among the samples (a level's walls hold more of those than
-      // the water has), then the particles it presses.
+      // the water has), with their squared distances for the weights, then the particles it
+      // presses.
+      if (static_cast<int>(sample_a_.size()) < sample_pairs_ + ns) {
+        grow(sample_a_, sample_pairs_ + ns);
+        grow(sample_b_, sample_pairs_ + ns);
+        grow(sample_w_, sample_pairs_ + ns);
+      }
       int32_t* __restrict sa = sample_a_.data() + sample_pairs_;
       int32_t* __restrict sb = sample_b_.data() + sample_pairs_;
+      float* __restrict sw = sample_w_.data() + sample_pairs_;
+      const float* __restrict d2 = found_d2 + grid_.others_begin(k);
       for (int c = 0; c < ns; ++c) {
         sa[c] = i - n;
         sb[c] = sj[c] - n;
+        sw[c] = d2[c];
       }
       sample_pairs_ += ns;
       for (int c = 0; c < nw; ++c)
@@ -454,6 +431,7 @@ void ParticleSystem::find_pairs() {
       continue;
     }
     if (nw > 0) {
+      // A plain particle among plain ones, the most of the water: straight into its run.
       bool all_plain = plain[i];
       for (int c = 0; c < nw; ++c) all_plain &= plain[wj[c]] != 0;
       if (all_plain) {

@@ -169,7 +169,6 @@ class ParticleSystem {
   WallPairs wall_pairs_;
   std::vector<int32_t> sample_a_, sample_b_;  // pairs of wall samples
   std::vector<float> sample_w_;               // and their kernel values
-  std::vector<int32_t> near_water_, near_samples_;  // scratch of find_pairs: one run split
   int sample_pairs_ = 0;
   DensityScratch density_scratch_;
   ViscosityScratch viscosity_scratch_;
