@@ -33,21 +33,28 @@ void apply_moves(ParticleStore& s, const FluidParams& fp, DensityScratch& sc) {
 
 }  // namespace
 
-void weigh_samples(BoundarySamples& bs, const std::vector<int32_t>& sa,
-                   const std::vector<int32_t>& sb, int count, const FluidParams& fp,
-                   std::vector<float>& w) {
+void weigh_samples(BoundarySamples& bs, const std::vector<int32_t>& run_a,
+                   const std::vector<int32_t>& run_end, int runs, const std::vector<int32_t>& sb,
+                   int count, const FluidParams& fp, std::vector<float>& w) {
   const int n = bs.size();
   std::fill(bs.psi.begin(), bs.psi.begin() + n, fp.self_weight);
   // The kernel of every pair first, eight at a time (pair_kernels.h), from the squared
-  // distances the neighbour search found, then the sums in order.
+  // distances the neighbour search found, then the sums in order: a's over its run in a
+  // register (no pair of the run has a second), each b's in memory.
   float* __restrict pw = w.data();
-  const int32_t* __restrict pa = sa.data();
   const int32_t* __restrict pb = sb.data();
   sample_weights(count, fp.kernel, pw);
   float* __restrict psi = bs.psi.data();
-  for (int p = 0; p < count; ++p) {
-    psi[pa[p]] += pw[p];
-    psi[pb[p]] += pw[p];
+  int p = 0;
+  for (int r = 0; r < runs; ++r) {
+    const int32_t a = run_a[static_cast<size_t>(r)];
+    const int end = run_end[static_cast<size_t>(r)];
+    float psi_a = psi[a];
+    for (; p < end; ++p) {
+      psi_a += pw[p];
+      psi[pb[p]] += pw[p];
+    }
+    psi[a] = psi_a;
   }
   const float g = fp.boundary_gain * fp.rest_density;
   for (int i = 0; i < n; ++i) psi[i] = g / psi[i];

@@ -387,7 +387,7 @@ void ParticleSystem::find_pairs() {
   grid_.build(all_x_.data(), all_y_.data(), n + nb, h);
   pairs_.clear();
   wall_pairs_.clear();
-  sample_pairs_ = 0;
+  sample_pairs_ = sample_runs_ = 0;
   // About 6.3 pairs per particle at rest; room for more so the search rarely grows a list.
   pairs_.ensure(8 * n + 64);
   // The search hands each run's particles and its wall samples (n and on) apart, each in the
@@ -411,23 +411,25 @@ void ParticleSystem::find_pairs() {
       // A wall sample: its pairs among the samples (a level's walls hold more of those than
       // the water has), with their squared distances for the weights, then the particles it
       // presses.
-      if (static_cast<int>(sample_a_.size()) < sample_pairs_ + ns) {
-        grow(sample_a_, sample_pairs_ + ns);
-        grow(sample_b_, sample_pairs_ + ns);
-        grow(sample_w_, sample_pairs_ + ns);
+      if (ns > 0) {
+        if (static_cast<int>(sample_b_.size()) < sample_pairs_ + ns) {
+          grow(sample_b_, sample_pairs_ + ns);
+          grow(sample_w_, sample_pairs_ + ns);
+        }
+        int32_t* __restrict sb = sample_b_.data() + sample_pairs_;
+        float* __restrict sw = sample_w_.data() + sample_pairs_;
+        const float* __restrict d2 = found_d2 + grid_.others_begin(k);
+        for (int c = 0; c < ns; ++c) {
+          sb[c] = sj[c] - n;
+          sw[c] = d2[c];
+        }
+        sample_pairs_ += ns;
+        grow(sample_run_a_, sample_runs_ + 1);
+        grow(sample_run_end_, sample_runs_ + 1);
+        sample_run_a_[static_cast<size_t>(sample_runs_)] = i - n;
+        sample_run_end_[static_cast<size_t>(sample_runs_++)] = sample_pairs_;
       }
-      int32_t* __restrict sa = sample_a_.data() + sample_pairs_;
-      int32_t* __restrict sb = sample_b_.data() + sample_pairs_;
-      float* __restrict sw = sample_w_.data() + sample_pairs_;
-      const float* __restrict d2 = found_d2 + grid_.others_begin(k);
-      for (int c = 0; c < ns; ++c) {
-        sa[c] = i - n;
-        sb[c] = sj[c] - n;
-        sw[c] = d2[c];
-      }
-      sample_pairs_ += ns;
-      for (int c = 0; c < nw; ++c)
-        if (!(flags[wj[c]] & kWall)) wall_pairs_.add_unchecked(wj[c], i - n);
+      wall_pairs_.add_particles(wj, nw, i - n, flags, kWall);
       continue;
     }
     if (nw > 0) {
@@ -443,10 +445,10 @@ void ParticleSystem::find_pairs() {
         }
       }
     }
-    if (ns > 0 && !(flags[i] & kWall))
-      for (int c = 0; c < ns; ++c) wall_pairs_.add_unchecked(i, sj[c] - n);
+    if (ns > 0 && !(flags[i] & kWall)) wall_pairs_.add_samples(i, sj, ns, n);
   }
-  weigh_samples(samples_, sample_a_, sample_b_, sample_pairs_, fluid_, sample_w_);
+  weigh_samples(samples_, sample_run_a_, sample_run_end_, sample_runs_, sample_b_, sample_pairs_,
+                fluid_, sample_w_);
   wall_pairs_.take_samples(samples_.x, samples_.y, samples_.psi);
 }
 
