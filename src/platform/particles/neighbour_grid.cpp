@@ -93,13 +93,11 @@ DP_AVX2 inline void sift_avx2(const float* sx, const float* sy, const int32_t* s
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out.a + na),
                         _mm256_permutevar8x32_epi32(idx, pick_of(ma)));
     na += __builtin_popcount(ma);
-    if (mb) {
-      const __m256i pick = pick_of(mb);
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out.b + nb),
-                          _mm256_permutevar8x32_epi32(idx, pick));
-      _mm256_storeu_ps(out.d2 + nb, _mm256_permutevar8x32_ps(d2, pick));
-      nb += __builtin_popcount(mb);
-    }
+    const __m256i pick = pick_of(mb);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out.b + nb),
+                        _mm256_permutevar8x32_epi32(idx, pick));
+    _mm256_storeu_ps(out.d2 + nb, _mm256_permutevar8x32_ps(d2, pick));
+    nb += __builtin_popcount(mb);
   }
   out.na = na;
   out.nb = nb;
