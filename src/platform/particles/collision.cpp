@@ -150,10 +150,13 @@ void Collider::predict(ShapeSet& set, float p0x, float p0y, float& qx, float& qy
   if (cands_.empty()) return;
   // Moving bodies first, each from where it carries p0; then the bodies that stood still.
   const size_t all = cands_.size();
+  // Whether the last move's check covered every shape at the end (below).
+  bool all_checked = true;
   for (size_t k = 0; k < all; ++k) {
     const int body = set.shapes[static_cast<size_t>(cands_[k])].body;
     const BodyState& b = set.bodies[static_cast<size_t>(body)];
     if (!b.moving) continue;
+    all_checked = false;
     bool seen = false;
     for (size_t e = 0; e < k && !seen; ++e)
       seen = set.shapes[static_cast<size_t>(cands_[e])].body == body;
@@ -177,11 +180,17 @@ void Collider::predict(ShapeSet& set, float p0x, float p0y, float& qx, float& qy
     }
     if (cands_.size() > first) {
       float px = p0x, py = p0y;
-      move(set, static_cast<int>(first), px, py, qx, qy);
+      all_checked &= move(set, static_cast<int>(first), px, py, qx, qy);
       qx = px;
       qy = py;
     }
     cands_.resize(first);
+  }
+  // With no moving body near, a move that kept the rule has checked every shape at its end
+  // already: the end lies within the path's reach, so any shape it could lie in is among them.
+  if (all_checked) {
+    commit(set);
+    return;
   }
   // A moving body may have pushed the particle against another body: push it out of whatever
   // it is in, deepest first.

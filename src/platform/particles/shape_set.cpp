@@ -355,10 +355,10 @@ void ShapeSet::build_grid() {
   swept_.resize(shapes.size());
   for (size_t si = 0; si < shapes.size(); ++si) {
     const Shape& sh = shapes[si];
-    swept_[si] = {sh.sweep_lo_x, sh.sweep_lo_y, sh.sweep_hi_x, sh.sweep_hi_y};
+    int32_t i0, i1, j0, j1;
+    range(sh, i0, i1, j0, j1);
+    swept_[si] = {sh.sweep_lo_x, sh.sweep_lo_y, sh.sweep_hi_x, sh.sweep_hi_y, i0, j0};
   }
-  stamp_.assign(shapes.size(), 0u);
-  stamp_now_ = 0;
 }
 
 void ShapeSet::apply_impulses() {

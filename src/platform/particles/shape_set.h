@@ -18,6 +18,7 @@
 #pragma once
 #include <box2d/box2d.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -139,13 +140,13 @@ class ShapeSet {
   int32_t gx0_ = 0, gy0_ = 0, gw_ = 0, gh_ = 0;
   std::vector<uint32_t> cell_start_;
   std::vector<int32_t> cell_items_;
-  // Each shape's swept box again, packed: the queries read these and nothing else of a shape.
+  // Each shape's swept box again, packed, with the first cell column and row it is listed in:
+  // the queries read these and nothing else of a shape.
   struct SweptBox {
     float lo_x, lo_y, hi_x, hi_y;
+    int32_t i0, j0;
   };
   std::vector<SweptBox> swept_;
-  std::vector<uint32_t> stamp_;
-  uint32_t stamp_now_ = 0;
 };
 
 inline bool ShapeSet::nothing_near(float px, float py) const {
@@ -196,18 +197,15 @@ void ShapeSet::for_each_near(float lo_x, float lo_y, float hi_x, float hi_y, F f
     any = cell_start_[row + static_cast<size_t>(i1) + 1] != cell_start_[row + static_cast<size_t>(i0)];
   }
   if (!any) return;
-  if (++stamp_now_ == 0) {
-    std::fill(stamp_.begin(), stamp_.end(), 0u);
-    stamp_now_ = 1;
-  }
+  // A shape listed in several of the cells is taken in the first of them that the scan meets:
+  // the first row of the cells it shares with the query, and the first column in that row.
   for (int32_t j = j0; j <= j1; ++j) {
     for (int32_t i = i0; i <= i1; ++i) {
       const size_t k = static_cast<size_t>(j) * static_cast<size_t>(gw_) + static_cast<size_t>(i);
       for (uint32_t e = cell_start_[k]; e < cell_start_[k + 1]; ++e) {
         const int32_t s = cell_items_[e];
-        if (stamp_[static_cast<size_t>(s)] == stamp_now_) continue;
-        stamp_[static_cast<size_t>(s)] = stamp_now_;
         const SweptBox& sh = swept_[static_cast<size_t>(s)];
+        if (i != std::max(i0, sh.i0) || j != std::max(j0, sh.j0)) continue;
         if (sh.hi_x < lo_x || sh.lo_x > hi_x || sh.hi_y < lo_y || sh.lo_y > hi_y) continue;
         f(s);
       }
