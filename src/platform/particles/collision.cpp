@@ -19,8 +19,8 @@ void Collider::collect(ShapeSet& set, float ax, float ay, float bx, float by) {
   // A path may slide on after a stop by at most its own length.
   const float dx = bx - ax, dy = by - ay;
   const float g = std::sqrt(dx * dx + dy * dy) + radius_ + kContact + 1.f;
-  set.for_each_near(std::min(ax, bx) - g, std::min(ay, by) - g, std::max(ax, bx) + g,
-                    std::max(ay, by) + g, [&](int s) { cands_.push_back(s); });
+  set.collect_near(std::min(ax, bx) - g, std::min(ay, by) - g, std::max(ax, bx) + g,
+                   std::max(ay, by) + g, cands_);
 }
 
 bool Collider::alone(const ShapeSet& set, float ax, float ay, float bx, float by) const {
