@@ -33,26 +33,24 @@ void apply_moves(ParticleStore& s, const FluidParams& fp, DensityScratch& sc) {
 
 }  // namespace
 
-void weigh_samples(BoundarySamples& bs, const std::vector<int32_t>& run_a,
-                   const std::vector<int32_t>& run_end, int runs, const std::vector<int32_t>& sb,
-                   int count, const FluidParams& fp, std::vector<float>& w) {
+void weigh_samples(BoundarySamples& bs, const int32_t* run_a, const int32_t* run_end, int runs,
+                   const int32_t* sb, int32_t shift, int count, const FluidParams& fp, float* w) {
   const int n = bs.size();
   std::fill(bs.psi.begin(), bs.psi.begin() + n, fp.self_weight);
   // The kernel of every pair first, eight at a time (pair_kernels.h), from the squared
   // distances the neighbour search found, then the sums in order: a's over its run in a
   // register (no pair of the run has a second), each b's in memory.
-  float* __restrict pw = w.data();
-  const int32_t* __restrict pb = sb.data();
-  sample_weights(count, fp.kernel, pw);
+  sample_weights(count, fp.kernel, w);
+  const float* __restrict pw = w;
+  const int32_t* __restrict pb = sb;
   float* __restrict psi = bs.psi.data();
-  int p = 0;
   for (int r = 0; r < runs; ++r) {
-    const int32_t a = run_a[static_cast<size_t>(r)];
-    const int end = run_end[static_cast<size_t>(r)];
+    const int32_t a = run_a[r];
+    const int begin = r == 0 ? 0 : run_end[r - 1], end = run_end[r];
     float psi_a = psi[a];
-    for (; p < end; ++p) {
+    for (int p = begin; p < end; ++p) {
       psi_a += pw[p];
-      psi[pb[p]] += pw[p];
+      psi[pb[p] - shift] += pw[p];
     }
     psi[a] = psi_a;
   }

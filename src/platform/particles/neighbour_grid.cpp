@@ -103,18 +103,39 @@ DP_AVX2 inline void sift_avx2(const float* sx, const float* sy, const int32_t* s
   out.nb = nb;
 }
 
+// Where a point's finds of the second kind go: a point of the first kind's to `first`, one of
+// the second kind's to `second`.
+struct Outs {
+  int32_t* __restrict a;
+  int32_t* __restrict b_first;
+  float* __restrict d2_first;
+  int32_t* __restrict b_second;
+  float* __restrict d2_second;
+  int na = 0, nb_first = 0, nb_second = 0;
+  Sink sink(bool of_second) const {
+    return of_second ? Sink{a, b_second, d2_second, na, nb_second}
+                     : Sink{a, b_first, d2_first, na, nb_first};
+  }
+  void take(bool of_second, const Sink& s) {
+    na = s.na;
+    (of_second ? nb_second : nb_first) = s.nb;
+  }
+};
+
 // The dense search of NeighbourGrid::search_dense with sift_avx2.
 DP_AVX2 void search_dense_avx2(const float* sx, const float* sy, const int32_t* sorted,
                                const uint32_t* key, const uint32_t* start, int n, int32_t w,
-                               int32_t height, float r2, int32_t second, Sink out,
-                               int32_t* run_point, int32_t* run_end, int32_t* others_end,
-                               int& runs) {
+                               int32_t height, float r2, int32_t second, Outs& outs,
+                               int32_t* run_point, int32_t* run_end, int32_t* others_begin,
+                               int32_t* others_end, int& runs) {
   for (int e = 0; e < n; ++e) {
     const uint32_t c = key[e];
     const int32_t cx = static_cast<int32_t>(c % static_cast<uint32_t>(w));
     const int32_t cy = static_cast<int32_t>(c / static_cast<uint32_t>(w));
     const uint32_t right = cx + 1 < w ? c + 2 : c + 1;
-    const int begin = out.na + out.nb;
+    const bool of_second = sorted[e] >= second;
+    Sink out = outs.sink(of_second);
+    const int begin = out.na, begin_b = out.nb;
     sift_avx2(sx, sy, sorted, sx[e], sy[e], static_cast<uint32_t>(e) + 1, start[right], r2,
               second, out);
     if (cy + 1 < height) {
@@ -122,8 +143,10 @@ DP_AVX2 void search_dense_avx2(const float* sx, const float* sy, const int32_t* 
       sift_avx2(sx, sy, sorted, sx[e], sy[e], start[cx > 0 ? below - 1 : below],
                 start[cx + 1 < w ? below + 2 : below + 1], r2, second, out);
     }
-    if (out.na + out.nb > begin) {
+    outs.take(of_second, out);
+    if (out.na > begin || out.nb > begin_b) {
       run_point[runs] = sorted[e];
+      others_begin[runs] = begin_b;
       others_end[runs] = out.nb;
       run_end[runs++] = out.na;
     }
@@ -132,18 +155,24 @@ DP_AVX2 void search_dense_avx2(const float* sx, const float* sy, const int32_t* 
 #endif
 }  // namespace
 
-void NeighbourGrid::room(size_t used, size_t used_b, size_t more) {
+void NeighbourGrid::room(size_t used, size_t used_b, size_t used_bb, size_t more) {
   if (found_.size() < used + more + kPad) found_.resize(std::max(used + more + kPad, 2 * found_.size()));
   if (found_b_.size() < used_b + more + kPad) {
     const size_t size = std::max(used_b + more + kPad, 2 * found_b_.size());
     found_b_.resize(size);
     found_d2_.resize(size);
   }
+  if (found_bb_.size() < used_bb + more + kPad) {
+    const size_t size = std::max(used_bb + more + kPad, 2 * found_bb_.size());
+    found_bb_.resize(size);
+    found_bb_d2_.resize(size);
+  }
 }
 
 void NeighbourGrid::end_run(int e, size_t begin, size_t end, size_t begin_b, size_t end_b) {
   if (end == begin && end_b == begin_b) return;
   run_point_[static_cast<size_t>(runs_)] = sorted_[static_cast<size_t>(e)];
+  others_begin_[static_cast<size_t>(runs_)] = static_cast<int32_t>(begin_b);
   others_end_[static_cast<size_t>(runs_)] = static_cast<int32_t>(end_b);
   run_end_[static_cast<size_t>(runs_++)] = static_cast<int32_t>(end);
 }
@@ -153,6 +182,7 @@ void NeighbourGrid::search(float radius, int32_t second) {
   runs_ = 0;
   run_point_.resize(static_cast<size_t>(n_));
   run_end_.resize(static_cast<size_t>(n_));
+  others_begin_.resize(static_cast<size_t>(n_));
   others_end_.resize(static_cast<size_t>(n_));
   if (dense_)
     search_dense(r2, second);
@@ -178,13 +208,14 @@ void NeighbourGrid::search_dense(float r2, int32_t second) {
       most += start[cx + 1 < w ? below + 2 : below + 1] - start[cx > 0 ? below - 1 : below];
     }
   }
-  room(0, 0, most);
-  Sink out{found_.data(), found_b_.data(), found_d2_.data(), 0, 0};
+  room(0, 0, 0, most);
+  Outs outs{found_.data(), found_b_.data(), found_d2_.data(), found_bb_.data(), found_bb_d2_.data()};
 #ifdef DP_HAVE_AVX2_SIFT
   if (wide_pair_kernels()) {
     search_dense_avx2(sx_.data(), sy_.data(), sorted_.data(), key_.data(), start, n_, w,
-                      height_, r2, second, out, run_point_.data(), run_end_.data(),
-                      others_end_.data(), runs_);
+                      height_, r2, second, outs, run_point_.data(), run_end_.data(),
+                      others_begin_.data(), others_end_.data(), runs_);
+    among_second_ = outs.nb_second;
     return;
   }
 #endif
@@ -192,6 +223,8 @@ void NeighbourGrid::search_dense(float r2, int32_t second) {
     const uint32_t c = key_[static_cast<size_t>(e)];
     const int32_t cx = static_cast<int32_t>(c % static_cast<uint32_t>(w));
     const int32_t cy = static_cast<int32_t>(c / static_cast<uint32_t>(w));
+    const bool of_second = sorted_[static_cast<size_t>(e)] >= second;
+    Sink out = outs.sink(of_second);
     const auto begin = static_cast<size_t>(out.na), begin_b = static_cast<size_t>(out.nb);
     const float ex = sx_[static_cast<size_t>(e)], ey = sy_[static_cast<size_t>(e)];
     sift(sx_.data(), sy_.data(), sorted_.data(), ex, ey, static_cast<uint32_t>(e) + 1,
@@ -201,8 +234,10 @@ void NeighbourGrid::search_dense(float r2, int32_t second) {
       sift(sx_.data(), sy_.data(), sorted_.data(), ex, ey, start[cx > 0 ? below - 1 : below],
            start[cx + 1 < w ? below + 2 : below + 1], r2, second, out);
     }
+    outs.take(of_second, out);
     end_run(e, begin, static_cast<size_t>(out.na), begin_b, static_cast<size_t>(out.nb));
   }
+  among_second_ = outs.nb_second;
 }
 
 // Half of the 3 x 3 stencil: the own cell (later entries only) and four forward cells, so each
@@ -215,16 +250,18 @@ void NeighbourGrid::search_hashed(float r2, int32_t second) {
   const float* __restrict sy = sy_.data();
   const int32_t* __restrict scx = scx_.data();
   const int32_t* __restrict scy = scy_.data();
-  size_t used = 0, used_b = 0;
+  size_t used = 0, used_b = 0, used_bb = 0;
   for (int e = 0; e < n_; ++e) {
     const int32_t cx = scx[e], cy = scy[e];
     const float ex = sx[e], ey = sy[e];
-    const size_t begin = used, begin_b = used_b;
+    const bool of_second = sorted_[static_cast<size_t>(e)] >= second;
+    size_t& used_other = of_second ? used_bb : used_b;
+    const size_t begin = used, begin_b = used_other;
     auto sift_cell = [&](uint32_t f0, uint32_t f1, int32_t ox, int32_t oy) {
-      room(used, used_b, f1 - f0);
+      room(used, used_b, used_bb, f1 - f0);
       int32_t* out = found_.data() + used;
-      int32_t* out_b = found_b_.data() + used_b;
-      float* out_d2 = found_d2_.data() + used_b;
+      int32_t* out_b = (of_second ? found_bb_.data() : found_b_.data()) + used_other;
+      float* out_d2 = (of_second ? found_bb_d2_.data() : found_d2_.data()) + used_other;
       int na = 0, nb = 0;
       for (uint32_t q = f0; q < f1; ++q) {
         const float dx = sx[q] - ex, dy = sy[q] - ey;
@@ -238,7 +275,7 @@ void NeighbourGrid::search_hashed(float r2, int32_t second) {
         nb += close & other;
       }
       used += static_cast<size_t>(na);
-      used_b += static_cast<size_t>(nb);
+      used_other += static_cast<size_t>(nb);
     };
     sift_cell(static_cast<uint32_t>(e) + 1, start[bucket(cx, cy) + 1], cx, cy);
     for (const auto& fw : kForward) {
@@ -246,8 +283,9 @@ void NeighbourGrid::search_hashed(float r2, int32_t second) {
       const uint32_t k = bucket(ox, oy);
       sift_cell(start[k], start[k + 1], ox, oy);
     }
-    end_run(e, begin, used, begin_b, used_b);
+    end_run(e, begin, used, begin_b, used_other);
   }
+  among_second_ = static_cast<int>(used_bb);
 }
 
 bool NeighbourGrid::dense_over(float lo_x, float lo_y, float hi_x, float hi_y, int n,

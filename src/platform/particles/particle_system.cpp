@@ -387,21 +387,18 @@ void ParticleSystem::find_pairs() {
   grid_.build(all_x_.data(), all_y_.data(), n + nb, h);
   pairs_.clear();
   wall_pairs_.clear();
-  sample_pairs_ = sample_runs_ = 0;
+  sample_runs_ = 0;
   // About 6.3 pairs per particle at rest; room for more so the search rarely grows a list.
   pairs_.ensure(8 * n + 64);
   // The search hands each run's particles and its wall samples (n and on) apart, each in the
   // order found: the lists they go to keep the order of the search.
   grid_.search(h, n);
   const int32_t* found = grid_.neighbours();
-  const int32_t* found_samples = grid_.others();
-  const float* found_d2 = grid_.other_d2();
   for (int k = 0; k < grid_.runs(); ++k) {
     const int i = grid_.run_point(k);
     const int32_t* wj = found + grid_.run_begin(k);  // the particles
     const int nw = grid_.run_end(k) - grid_.run_begin(k);
-    const int32_t* sj = found_samples + grid_.others_begin(k);  // the samples (n and on)
-    const int ns = grid_.others_end(k) - grid_.others_begin(k);
+    const int ns = grid_.others_end(k) - grid_.others_begin(k);  // and the samples
     // Room for the run in each list it may go to, grown run by run as the lists always grew:
     // made room for all at once (every pair of the search), the same steps ran 6 % slower in
     // the released column of 3000, in the solver's loops over these lists (by their places
@@ -409,25 +406,13 @@ void ParticleSystem::find_pairs() {
     if (ns > 0 || i >= n) wall_pairs_.ensure(wall_pairs_.count + nw + ns);
     if (i >= n) {
       // A wall sample: its pairs among the samples (a level's walls hold more of those than
-      // the water has), with their squared distances for the weights, then the particles it
-      // presses.
+      // the water has) stay in the search's list, with their squared distances, for the
+      // weights; then the particles it presses.
       if (ns > 0) {
-        if (static_cast<int>(sample_b_.size()) < sample_pairs_ + ns) {
-          grow(sample_b_, sample_pairs_ + ns);
-          grow(sample_w_, sample_pairs_ + ns);
-        }
-        int32_t* __restrict sb = sample_b_.data() + sample_pairs_;
-        float* __restrict sw = sample_w_.data() + sample_pairs_;
-        const float* __restrict d2 = found_d2 + grid_.others_begin(k);
-        for (int c = 0; c < ns; ++c) {
-          sb[c] = sj[c] - n;
-          sw[c] = d2[c];
-        }
-        sample_pairs_ += ns;
         grow(sample_run_a_, sample_runs_ + 1);
         grow(sample_run_end_, sample_runs_ + 1);
         sample_run_a_[static_cast<size_t>(sample_runs_)] = i - n;
-        sample_run_end_[static_cast<size_t>(sample_runs_++)] = sample_pairs_;
+        sample_run_end_[static_cast<size_t>(sample_runs_++)] = grid_.others_end(k);
       }
       wall_pairs_.add_particles(wj, nw, i - n, flags, kWall);
       continue;
@@ -445,10 +430,12 @@ void ParticleSystem::find_pairs() {
         }
       }
     }
-    if (ns > 0 && !(flags[i] & kWall)) wall_pairs_.add_samples(i, sj, ns, n);
+    if (ns > 0 && !(flags[i] & kWall))
+      wall_pairs_.add_samples(i, grid_.others_of_first() + grid_.others_begin(k), ns, n);
   }
-  weigh_samples(samples_, sample_run_a_, sample_run_end_, sample_runs_, sample_b_, sample_pairs_,
-                fluid_, sample_w_);
+  weigh_samples(samples_, sample_run_a_.data(), sample_run_end_.data(), sample_runs_,
+                grid_.others_among_second(), n, grid_.count_among_second(), fluid_,
+                grid_.d2_among_second());
   wall_pairs_.take_samples(samples_.x, samples_.y, samples_.psi);
 }
 

@@ -167,12 +167,10 @@ class ParticleSystem {
   NeighbourGrid grid_;
   FluidPairs pairs_;
   WallPairs wall_pairs_;
-  // Pairs of wall samples, in runs of one first sample (run_a, run_end), and their kernel
-  // values.
-  std::vector<int32_t> sample_run_a_, sample_run_end_, sample_b_;
-  std::vector<float> sample_w_;
+  // Pairs of wall samples, in runs of one first sample (run_a, run_end into the neighbour
+  // search's list of them).
+  std::vector<int32_t> sample_run_a_, sample_run_end_;
   int sample_runs_ = 0;
-  int sample_pairs_ = 0;
   DensityScratch density_scratch_;
   ViscosityScratch viscosity_scratch_;
   std::vector<uint8_t> keep_;
