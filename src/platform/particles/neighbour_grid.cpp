@@ -125,9 +125,11 @@ struct Outs {
 // The dense search of NeighbourGrid::search_dense with sift_avx2.
 DP_AVX2 void search_dense_avx2(const float* sx, const float* sy, const int32_t* sorted,
                                const uint32_t* key, const uint32_t* start, int n, int32_t w,
-                               int32_t height, float r2, int32_t second, Outs& outs,
+                               int32_t height, float r2, int32_t second, Outs& result,
                                int32_t* run_point, int32_t* run_end, int32_t* others_begin,
-                               int32_t* others_end, int& runs) {
+                               int32_t* others_end, int& run_count) {
+  Outs outs = result;  // kept in registers, not through the reference
+  int runs = run_count;
   for (int e = 0; e < n; ++e) {
     const uint32_t c = key[e];
     const int32_t cx = static_cast<int32_t>(c % static_cast<uint32_t>(w));
@@ -151,6 +153,8 @@ DP_AVX2 void search_dense_avx2(const float* sx, const float* sy, const int32_t* 
       run_end[runs++] = out.na;
     }
   }
+  result = outs;
+  run_count = runs;
 }
 #endif
 }  // namespace
