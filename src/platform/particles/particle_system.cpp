@@ -503,8 +503,10 @@ void ParticleSystem::give_bodies_the_wall_pushes(float dt) {
     layer_.assign(static_cast<size_t>(store_.size()), -1);
     return;
   }
+  sample_dynamic_.resize(static_cast<size_t>(samples_.size()));
   for (int i = 0; i < samples_.size(); ++i) {
     BodyState& b = shapes_.bodies[static_cast<size_t>(samples_.body[static_cast<size_t>(i)])];
+    sample_dynamic_[static_cast<size_t>(i)] = b.dynamic;
     if (!b.dynamic) continue;
     const float jx = -k * px_to_m(samples_.push_x[static_cast<size_t>(i)]);
     const float jy = -k * px_to_m(samples_.push_y[static_cast<size_t>(i)]);
@@ -523,15 +525,21 @@ void ParticleSystem::find_layers() {
   layer_.assign(static_cast<size_t>(n), -1);
   const float reach2 = fluid_.spacing * fluid_.spacing;
   const float share = kAddedMassShare * fluid_.particle_mass;
+  // Which samples are of dynamic bodies, from give_bodies_the_wall_pushes: read from a byte a
+  // sample, not from its body's state.
+  const uint8_t* __restrict dynamic = sample_dynamic_.data();
+  const int32_t* __restrict pa = wall_pairs_.a.data();
+  const int32_t* __restrict ps = wall_pairs_.s.data();
+  int32_t* __restrict layer = layer_.data();
   for (int k = 0; k < wall_pairs_.count; ++k) {
-    const int32_t p = wall_pairs_.a[static_cast<size_t>(k)];
-    const auto si = static_cast<size_t>(wall_pairs_.s[static_cast<size_t>(k)]);
-    const int32_t bi = samples_.body[si];
-    BodyState& b = shapes_.bodies[static_cast<size_t>(bi)];
-    if (!b.dynamic || layer_[static_cast<size_t>(p)] >= 0) continue;
+    const int32_t p = pa[k];
+    const auto si = static_cast<size_t>(ps[k]);
+    if (!dynamic[si] || layer[p] >= 0) continue;
     const float dx = store_.x[p] - samples_.x[si], dy = store_.y[p] - samples_.y[si];
     if (dx * dx + dy * dy >= reach2) continue;
-    layer_[static_cast<size_t>(p)] = bi;
+    const int32_t bi = samples_.body[si];
+    BodyState& b = shapes_.bodies[static_cast<size_t>(bi)];
+    layer[p] = bi;
     const float rx = px_to_m(store_.x[p] - b.centre_x), ry = px_to_m(store_.y[p] - b.centre_y);
     b.added_mass += share;
     b.added_inertia += share * (rx * rx + ry * ry);

@@ -152,6 +152,7 @@ class ParticleSystem {
   std::vector<uint8_t> pressed_over_;  // per particle, this step: itself in an overlap
   std::vector<float> share_;          // per particle, this step: of its corrections, the share kept as velocity
   std::vector<int32_t> layer_;  // per particle: the body whose water it is this step, or -1
+  std::vector<uint8_t> sample_dynamic_;  // per wall sample, this step: of a dynamic body
   bool has_dead_ = false;
   std::vector<GroupRecord> groups_;
   SpringSet springs_;
