@@ -145,6 +145,9 @@ TEST(FastPaths, FillTableEqualsRepeatedReferenceFills) {
       {{F::InvSrcAlpha, F::DstAlpha}, {255, 255, 255, 255}, 6},  // alpha sharpening
       {{F::InvSrcAlpha, F::DstColor}, {255, 255, 255, 255}, 6},  // colour sharpening
       {{F::InvSrcAlpha, F::DstAlpha}, {10, 20, 30, 200}, 3},
+      // Other opaque sources whose term vanishes, their factors read the source or the destination.
+      {{F::InvSrcAlpha, F::SrcColor}, {10, 200, 130, 255}, 4},
+      {{F::InvSrcAlpha, F::InvDstColor}, {90, 20, 250, 255}, 3},
       {BlendMode::normal(), {200, 30, 90, 77}, 2},
       {{F::DstColor, F::InvSrcColor}, {120, 250, 3, 140}, 4},
       {BlendMode::additive(), {9, 9, 9, 9}, 5},

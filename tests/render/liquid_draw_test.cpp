@@ -214,9 +214,12 @@ TEST(LiquidDraw, WithoutKeptCanvasesTheScreenIsTheSameFrameAfterFrame) {
       {shifted(water_now(), 60, 30)},    // moved away in the ring: the canvases still hold it
       {shifted(water_now(), 60, 30), fractional, false},
       {shifted(water_now(), -20, 9)},  // other rectangles over the ring's rows
+      {shifted(water_now(), -45, 0)},  // water at the left edge: the rim's cut reads left of column 0
       {water_before()},
   };
-  for (const BlendMode cut : {liquid_frame::kCut, BlendMode{F::DstColor, F::InvSrcAlpha}}) {
+  // The rim; a cut that erases where its source is clear (no source, left of the canvas, must
+  // not erase); one that reads the colour of its source.
+  for (const BlendMode cut : {liquid_frame::kCut, BlendMode{F::Zero, F::SrcAlpha}, BlendMode{F::DstColor, F::InvSrcAlpha}}) {
     SCOPED_TRACE(int(cut.src));
     Renderer one(kScreenW, kScreenH), calls(kScreenW, kScreenH);
     calls.set_fast_paths(false);
@@ -259,7 +262,7 @@ TEST(LiquidDraw, WithoutKeptCanvasesTheScreenIsTheSameFrameAfterFrame) {
     }
     // The ring's rows are made where the cut reads no colour; otherwise the canvases are kept.
     const bool kept = test::same_bytes(*one.canvas(canvas[0]), *calls.canvas(canvas[1]));
-    EXPECT_EQ(kept, cut != liquid_frame::kCut);
+    EXPECT_EQ(kept, cut.src != F::Zero);
   }
 }
 

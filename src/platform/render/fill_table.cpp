@@ -61,12 +61,13 @@ void FillTable::apply_rows(uint8_t* first, size_t stride, int n, int rows) const
   constexpr int kBatch = 16;
   uint8_t* batch[kBatch];
   int batched = 0;
+  const simd::SkipBlocks skip_blocks = simd::skip_blocks_kernel();
   for (int r = 0; r < rows; ++r) {
     uint8_t* row = first + r * stride;
     int i = 0;
     while (i < n) {
       // Whole blocks of faint, opaque or repeated pixels; then the next eight.
-      i = simd::skip_blocks(row, i, n, skip);
+      i = skip_blocks(row, i, n, skip);
       if (blocks_ && i + 8 <= n) {
         batch[batched++] = row + 4 * i;
         if (batched == kBatch) {

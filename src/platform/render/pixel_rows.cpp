@@ -90,7 +90,8 @@ void highlight_row_reference(const HighlightRow& r) {
   }
   const uint8_t clear[4] = {r.clear.r, r.clear.g, r.clear.b, r.clear.a};
   for (int i = 0; i < r.n; ++i) {
-    uint8_t* h = r.high + 4 * i;
+    uint8_t kept[4];
+    uint8_t* h = r.high ? r.high + 4 * i : kept;
     std::copy(clear, clear + 4, h);
     blend_pixel(r.liquid + 4 * i, h, BlendMode::normal());
     if (r.cut) blend_pixel(r.cut + 4 * i, h, r.cut_mode);

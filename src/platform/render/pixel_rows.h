@@ -53,7 +53,8 @@ bool blend_ignores_clear_source(BlendMode m);
 //   h = clear; h = blend(l, h, normal); if cut: h = blend(cut[i], h, cut_mode); high[i] = h;
 //   if screen: screen[i] = blend(tint_h(h), screen[i], additive);
 //              screen[i] = blend(tint_l(l[i]), screen[i], normal)
-// `cut` and `screen` may be null (no cut source there, no screen row). The fast form makes
+// `cut` and `screen` may be null (no cut source there, no screen row), and `high` where the
+// highlight row is not wanted. The fast form makes
 // all of it in registers, eight pixels at a time, and only stores the highlight where the
 // liquid and the cut source are clear. It exists for the liquid's cuts and a clear colour of
 // alpha 0 (highlight_row_has_fast_form); otherwise callers blend step by step.

@@ -147,6 +147,35 @@ DP_AVX2 void fill_blocks_avx2(uint8_t* const* blocks, int count, uint32_t source
   const __m256i s = _mm256_set1_epi32(static_cast<int>(source));
   const __m256i none = _mm256_setzero_si256();
   int b = 0;
+  if constexpr (FS == BlendFactor::InvSrcAlpha) {
+    if ((source >> 24) == 255) {
+      // An opaque source (the sharpening's): its term is mul(s, 0) = 0, so each fill leaves a
+      // lane at mul(d, factor) <= 255, which narrowing keeps as it is. The lanes then stay 16
+      // bits wide from the first fill to the last.
+      const __m256i s16 = _mm256_unpacklo_epi8(s, none);
+      for (; b + 4 <= count; b += 4) {
+        __m256i v[8];
+        for (int j = 0; j < 4; ++j) {
+          const __m256i d = load(blocks[b + j]);
+          v[2 * j] = _mm256_unpacklo_epi8(d, none);
+          v[2 * j + 1] = _mm256_unpackhi_epi8(d, none);
+        }
+        for (int k = 0; k < passes; ++k)
+          for (__m256i& x : v) x = term<FD>(x, s16, x);
+        for (int j = 0; j < 4; ++j) store(blocks[b + j], _mm256_packus_epi16(v[2 * j], v[2 * j + 1]));
+      }
+      for (; b < count; ++b) {
+        const __m256i d = load(blocks[b]);
+        __m256i lo = _mm256_unpacklo_epi8(d, none), hi = _mm256_unpackhi_epi8(d, none);
+        for (int k = 0; k < passes; ++k) {
+          lo = term<FD>(lo, s16, lo);
+          hi = term<FD>(hi, s16, hi);
+        }
+        store(blocks[b], _mm256_packus_epi16(lo, hi));
+      }
+      return;
+    }
+  }
   for (; b + 4 <= count; b += 4) {
     __m256i d0 = load(blocks[b]), d1 = load(blocks[b + 1]), d2 = load(blocks[b + 2]), d3 = load(blocks[b + 3]);
     for (int k = 0; k < passes; ++k) {
@@ -223,17 +252,20 @@ DP_AVX2 int skip_equal_avx2(const uint8_t* row, int i, int n, uint32_t from) {
 
 DP_AVX2 int skip_blocks_avx2(uint8_t* row, int i, int n, const BlockSkip& k) {
   const __m256i below = _mm256_set1_epi32(k.zero_below);
-  const __m256i opaque = _mm256_set1_epi32(255);
   const __m256i from = _mm256_set1_epi32(static_cast<int>(k.from)), to = _mm256_set1_epi32(static_cast<int>(k.to));
+  const __m256i alpha_bytes = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+  // In a local: the stores may alias k. Opaque blocks are tested first, in one instruction
+  // (with opaque pixels kept, no opaque pixel is faint: the tests do not overlap).
+  const bool skip_opaque = k.skip_opaque;
   for (; i + 8 <= n; i += 8) {
     __m256i* p = reinterpret_cast<__m256i*>(row + 4 * i);
     const __m256i v = _mm256_loadu_si256(p);
+    if (skip_opaque && _mm256_testc_si256(v, alpha_bytes)) continue;
     const __m256i alphas = _mm256_srli_epi32(v, 24);
     if (_mm256_movemask_epi8(_mm256_cmpgt_epi32(below, alphas)) == -1) {
       _mm256_storeu_si256(p, _mm256_setzero_si256());
       continue;
     }
-    if (k.skip_opaque && _mm256_movemask_epi8(_mm256_cmpeq_epi32(alphas, opaque)) == -1) continue;
     if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(v, from)) == -1) {
       _mm256_storeu_si256(p, to);
       continue;
@@ -300,10 +332,27 @@ DP_AVX2 inline bool highlight_block(const uint8_t* l, const uint8_t* c, uint8_t*
   const __m256i alpha_bytes = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
   const __m256i lv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(l));
   const __m256i cv = c ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c)) : _mm256_setzero_si256();
+  if constexpr (FS == F::Zero && FD == F::InvSrcAlpha) {
+    // The rim, tested first for the two commonest blocks. Deep in the water the liquid is full
+    // white and so is its cut source: the rim erases the whole highlight (h = 0, which adds
+    // nothing), and the screen takes the full white over it (the steps below, in one test).
+    const __m256i ones = _mm256_set1_epi32(-1);
+    if (c && _mm256_testc_si256(_mm256_and_si256(lv, _mm256_or_si256(cv, _mm256_andnot_si256(alpha_bytes, ones))),
+                                ones)) {
+      if (h) _mm256_storeu_si256(reinterpret_cast<__m256i*>(h), _mm256_setzero_si256());
+      if (!s) return false;
+      __m256i* sp = reinterpret_cast<__m256i*>(s);
+      _mm256_storeu_si256(sp, over_constant(full, _mm256_loadu_si256(sp)));
+      return true;
+    }
+    // Outside the water, with no highlight row wanted: a clear liquid pixel has a highlight
+    // of alpha 0 whatever the cut, and leaves the screen as it is.
+    if (!h && _mm256_testz_si256(lv, alpha_bytes)) return false;
+  }
   if (_mm256_testz_si256(lv, alpha_bytes) && (!c || _mm256_testz_si256(cv, alpha_bytes))) {
     // Clear liquid, clear cut source: the highlight of a clear pixel, no copy and no cut there
     // (with no cut source h0 is the clear colour itself, set by the caller).
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(h), c ? h0 : clear);
+    if (h) _mm256_storeu_si256(reinterpret_cast<__m256i*>(h), c ? h0 : clear);
     return false;
   }
   const __m256i none = _mm256_setzero_si256();
@@ -315,7 +364,7 @@ DP_AVX2 inline bool highlight_block(const uint8_t* l, const uint8_t* c, uint8_t*
     if (FS == F::Zero && FD == F::InvSrcAlpha && _mm256_testc_si256(cv, alpha_bytes)) hv = none;
     else hv = blend8<FS, FD>(cv, hv, false, none);
   }
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(h), hv);
+  if (h) _mm256_storeu_si256(reinterpret_cast<__m256i*>(h), hv);
   if (!s) return false;
   __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
   // A clear highlight adds nothing (its tinted alpha is 0 too).
@@ -341,10 +390,17 @@ DP_AVX2 void highlight_row_avx2(const HighlightRow& r) {
   const bool high_tinted = !r.high_tint.identity(), liquid_tinted = !r.liquid_tint.identity();
   const __m256i th = tint_vector(r.high_tint), tl = tint_vector(r.liquid_tint);
   const ConstantOver full = constant_over(0xFFFFFFFFu, liquid_tinted, tl);
-  int i = 0, first = r.n, last = 0;  // screen pixels blended
-  for (; i + 8 <= r.n; i += 8) {
-    if (highlight_block<FS, FD>(r.liquid + 4 * i, r.cut ? r.cut + 4 * i : nullptr, r.high + 4 * i,
-                                r.screen ? r.screen + 4 * i : nullptr, clear, h0, high_tinted, th, liquid_tinted, tl,
+  // The row's pointers in locals: the pixel stores may alias r, which would be read again at
+  // every block.
+  const uint8_t* const liquid = r.liquid;
+  const uint8_t* const cut = r.cut;
+  uint8_t* const high = r.high;
+  uint8_t* const screen = r.screen;
+  const int n = r.n;
+  int i = 0, first = n, last = 0;  // screen pixels blended
+  for (; i + 8 <= n; i += 8) {
+    if (highlight_block<FS, FD>(liquid + 4 * i, cut ? cut + 4 * i : nullptr, high ? high + 4 * i : nullptr,
+                                screen ? screen + 4 * i : nullptr, clear, h0, high_tinted, th, liquid_tinted, tl,
                                 full)) {
       first = std::min(first, i);
       last = i + 8;
@@ -362,7 +418,7 @@ DP_AVX2 void highlight_row_avx2(const HighlightRow& r) {
       first = std::min(first, i);
       last = r.n;
     }
-    __builtin_memcpy(r.high + 4 * i, hb, bytes);
+    if (r.high) __builtin_memcpy(r.high + 4 * i, hb, bytes);
     if (r.screen) __builtin_memcpy(r.screen + 4 * i, sb, bytes);
   }
   if (r.touched) {
@@ -554,6 +610,13 @@ bool highlight_row(const HighlightRow& r) {
   return false;
 }
 
+HighlightKernel highlight_row_kernel(BlendMode cut_mode, Rgba clear) {
+  using F = BlendFactor;
+  if (!has_highlight_row(cut_mode, clear)) return nullptr;
+  if (cut_mode == BlendMode{F::Zero, F::InvSrcAlpha}) return &highlight_row_avx2<F::Zero, F::InvSrcAlpha>;
+  return &highlight_row_avx2<F::SrcAlpha, F::SrcAlpha>;
+}
+
 int skip_equal(const uint8_t* row, int i, int n, uint32_t from) {
   if (!available()) return scalar::skip_equal(row, i, n, from);
   return skip_equal_avx2(row, i, n, from);
@@ -568,6 +631,8 @@ int skip_blocks(uint8_t* row, int i, int n, const BlockSkip& k) {
   if (!available()) return scalar::skip_blocks(row, i, n, k);
   return skip_blocks_avx2(row, i, n, k);
 }
+
+SkipBlocks skip_blocks_kernel() { return available() ? &skip_blocks_avx2 : &scalar::skip_blocks; }
 
 #else  // no vector kernels in this build: the reference loops
 
@@ -584,9 +649,11 @@ void add_term_rows(const uint8_t* term, size_t term_stride, uint8_t* dst, size_t
 }
 bool has_highlight_row(BlendMode, Rgba) { return false; }
 bool highlight_row(const HighlightRow&) { return false; }
+HighlightKernel highlight_row_kernel(BlendMode, Rgba) { return nullptr; }
 int skip_equal(const uint8_t* row, int i, int n, uint32_t from) { return scalar::skip_equal(row, i, n, from); }
 void store_run(uint8_t* row, int i, int count, uint32_t value) { scalar::store_run(row, i, count, value); }
 int skip_blocks(uint8_t* row, int i, int n, const BlockSkip& k) { return scalar::skip_blocks(row, i, n, k); }
+SkipBlocks skip_blocks_kernel() { return &scalar::skip_blocks; }
 
 #endif
 

@@ -35,6 +35,10 @@ int step_texels(const uint8_t* img, int stride_px, int64_t fu, int64_t fv, int64
 // highlight_row_fast (pixel_rows.h); false, having done nothing, without a vector form.
 bool has_highlight_row(BlendMode cut_mode, Rgba clear);
 bool highlight_row(const HighlightRow& r);
+// The same kernel chosen once for many rows of one cut and clear colour; nullptr without a
+// vector form.
+using HighlightKernel = void (*)(const HighlightRow& r);
+HighlightKernel highlight_row_kernel(BlendMode cut_mode, Rgba clear);
 // For the fill tables (fill_table.cpp), which map runs of one repeated pixel at once:
 // the index of the first pixel at or after i (below n) whose four bytes differ from `from`,
 // or n when there is none;
@@ -51,5 +55,8 @@ struct BlockSkip {
   uint32_t from = 0, to = 0;
 };
 int skip_blocks(uint8_t* row, int i, int n, const BlockSkip& k);
+// skip_blocks chosen once (the vector form or the scalar one).
+using SkipBlocks = int (*)(uint8_t* row, int i, int n, const BlockSkip& k);
+SkipBlocks skip_blocks_kernel();
 
 }  // namespace dp::simd

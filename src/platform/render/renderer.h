@@ -34,6 +34,7 @@
 #include "platform/render/fill_table.h"
 #include "platform/render/font.h"
 #include "platform/render/held_samples.h"
+#include "platform/render/liquid_ring.h"
 #include "platform/render/raster.h"
 #include "platform/render/sprite.h"
 #include "platform/render/surface.h"
@@ -308,12 +309,9 @@ class Renderer {
   HeldSamples held_;       // pictures at rest at other angles and scales, as sampled
   uint64_t blob_term_stamp_ = 0;
   std::vector<uint8_t> blob_term_;
-  // draw_liquid without kept canvases: the canvas rows in flight, a ring of rows whose other
-  // pixels are all liquid_ring_clear_ (the rows' clear colour, alpha 0); one highlight row;
-  // canvases left with stale content, cleared (to 0) before draw_liquid next makes them.
-  Surface liquid_ring_;
-  uint32_t liquid_ring_clear_ = 0;
-  std::vector<uint8_t> highlight_scratch_;
+  // draw_liquid without kept canvases: the canvas rows in flight (liquid_ring.h); canvases
+  // left with stale content, cleared (to 0) before draw_liquid next makes them.
+  LiquidRing liquid_ring_;
   std::vector<CanvasId> stale_canvases_;
 };
 

@@ -108,6 +108,19 @@ bool Renderer::prepare_highlight_pass(const HighlightedCanvas& h, HighlightPass*
 }
 
 void Renderer::HighlightPass::row(int y) const {
+  if (whole_rows && y >= hc.y0 && y < hc.y1 && y - cy >= 0 && y - cy < liquid->height()) {
+    // The ring's rows, each in one call of the kernel (the same as the steps below).
+    HighlightRow r = args;
+    r.liquid = liquid_row(y) + 4 * hc.x0;
+    r.cut = liquid_row(y - cy) + 4 * (hc.x0 - cx);
+    r.screen = screen->row(y + oy) + 4 * (hc.x0 + ox);
+    int touched[2] = {0, 0};
+    r.touched = touched;
+    whole_rows(r);
+    if (touched[0] < touched[1])
+      renderer->mark_written(screen, hc.x0 + ox + touched[0], y + oy, hc.x0 + ox + touched[1], y + oy + 1);
+    return;
+  }
   const int screen_y = y + oy;
   const bool on_screen_row = screen_rows && screen_y >= scr_y0 && screen_y < scr_y1;
   const int u0 = scr_x0 - ox, un = scr_x1 - scr_x0;  // the canvas columns laid on the screen
@@ -115,6 +128,7 @@ void Renderer::HighlightPass::row(int y) const {
   if (!hc.empty() && y >= hc.y0 && y < hc.y1) {
     const int ly = y - cy;  // canvas row that the cut copy brings to row y
     const int ht = liquid->height();
+    // Without a canvas to keep it on, the highlight row is kept only where it is read below.
     uint8_t* hrow = high_row ? high_row : high->row(y);
     const uint8_t* lrow = liquid_row(y);
     const bool cut_row = ly >= 0 && ly < ht && cut_x0 < cut_x1;
@@ -128,7 +142,7 @@ void Renderer::HighlightPass::row(int y) const {
       HighlightRow r;
       r.liquid = lrow + 4 * x0;
       r.cut = with_cut ? liquid_row(ly) + 4 * (x0 - cx) : nullptr;
-      r.high = hrow + 4 * x0;
+      r.high = high_row && srow ? nullptr : hrow + 4 * x0;
       r.screen = srow ? srow + 4 * x0 : nullptr;
       r.n = x1 - x0;
       r.clear = clear;

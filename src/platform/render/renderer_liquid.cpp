@@ -244,7 +244,7 @@ bool Renderer::draw_liquid_fused(const LiquidDraw& d) {
   // The ring's pixels are the clear colour but for the rows in flight, whose pixels in the
   // rectangles are put back to it after their last read: so a cut that reaches beyond the
   // rectangles reads alpha 0 there, as it would on the canvas.
-  constexpr int kRingRows = 64;  // a power of two, above the rows in flight (16 made ahead, the cut's reach behind)
+  constexpr int kRingRows = LiquidRing::kRows;  // above the rows in flight (16 made ahead, the cut's reach behind)
   bool in_ring = canvases_may_go_stale(d) && !passes.empty();
   for (size_t k = 0; k < rects.size() && in_ring; ++k) {
     const ClipRect& r = rects[k];
@@ -253,23 +253,15 @@ bool Renderer::draw_liquid_fused(const LiquidDraw& d) {
               p.row_begin == r.y0 && p.row_end == r.y1;
   }
   if (in_ring) {
-    if (liquid_ring_.width() != w || liquid_ring_.height() != kRingRows || liquid_ring_clear_ != clear_px) {
-      liquid_ring_ = Surface(w, kRingRows);
-      for (int y = 0; y < kRingRows; ++y) simd::store_run(liquid_ring_.row(y), 0, w, clear_px);
-      liquid_ring_clear_ = clear_px;
-    }
-    highlight_scratch_.resize(4 * static_cast<size_t>(w));
-    for (HighlightPass& p : passes) {
-      p.ring = &liquid_ring_;
-      p.high_row = highlight_scratch_.data();
-    }
+    liquid_ring_.fit(w, clear_px);
+    for (HighlightPass& p : passes) p.use_ring(&liquid_ring_);
     mark_stale(h.canvas);
     mark_stale(h.highlight);
   } else {
     clear_if_stale(h.canvas);
     clear_if_stale(h.highlight);
   }
-  auto row_of = [&](int y) { return in_ring ? liquid_ring_.row(y & (kRingRows - 1)) : liquid.row(y); };
+  auto row_of = [&](int y) { return in_ring ? liquid_ring_.row(y) : liquid.row(y); };
   // Rows [y0, y1) in runs that do not wrap round the ring.
   auto in_runs = [&](int y0, int y1, auto&& run) {
     while (y0 < y1) {
@@ -281,7 +273,8 @@ bool Renderer::draw_liquid_fused(const LiquidDraw& d) {
 
   std::vector<size_t> active;  // blobs that may cross the rows being made
   size_t next_blob = 0;
-  const size_t term_stride = 4 * static_cast<size_t>(bw), row_stride = 4 * static_cast<size_t>(w);
+  const size_t term_stride = 4 * static_cast<size_t>(bw);
+  const size_t row_stride = in_ring ? liquid_ring_.stride() : 4 * static_cast<size_t>(w);
   auto make_rows = [&](const Band& band, int ya, int yb) {
     for (size_t j = band.first; j < band.end && !in_ring; ++j)  // the ring's rows are clear already
       for (int y = ya; y < yb; ++y) simd::store_run(liquid.row(y), rects[j].x0, rects[j].x1 - rects[j].x0, clear_px);
