@@ -100,24 +100,9 @@ void solve_density(ParticleStore& s, FluidPairs& fluid, WallPairs& walls, const 
   const Kernel k = fp.kernel;
   const float A = fp.area;
 
-  // 1. Densities. The kernel of every pair first (pair_kernels.h), then the sums in the pairs'
-  //    order: a's over its run in a register, each b's in memory (a run's b are all different).
-  {
-    const int32_t* __restrict pb = fluid.b.data();
-    pair_weights(sc.pair_a.data(), pb, xy, fluid.kind.data(), kPairNoDensity, fluid.count, k,
-                 fluid.w.data(), fluid.gxy.data());
-    const float* __restrict pw = fluid.w.data();
-    for (int run = 0; run < fluid.runs; ++run) {
-      const int a = fluid.run_a[static_cast<size_t>(run)];
-      float rho_a = 0;
-      const int end = fluid.run_end[static_cast<size_t>(run)];
-      for (int p = fluid.run_begin(run); p < end; ++p) {
-        rho_a += pw[p];
-        rho[pb[p]] += pw[p];
-      }
-      rho[a] += rho_a;
-    }
-  }
+  // 1. Densities, added pair by pair as each pair's kernel is worked out (pair_kernels.h).
+  pair_weights(sc.pair_a.data(), fluid.b.data(), xy, fluid.kind.data(), kPairNoDensity,
+               fluid.count, k, fluid.w.data(), fluid.gxy.data(), rho);
   {
     const int m = walls.count;
     const int32_t* __restrict pa = walls.a.data();

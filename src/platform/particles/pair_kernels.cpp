@@ -35,6 +35,30 @@ inline void weigh_one(float& dx, float& dy, const Kernel& k, float& w, float& g)
   g = e > 0.f ? gv : 0.f;
 }
 
+// The densities of pairs [begin, end), added as pair_weights() says; `run` carries the run
+// that is still open from one call to the next.
+struct OpenRun {
+  int32_t a = -1;
+  float sum = 0;
+};
+inline void add_densities(const int32_t* __restrict a, const int32_t* __restrict b,
+                          const float* __restrict w, int begin, int end, float* __restrict rho,
+                          OpenRun& run) {
+  for (int p = begin; p < end; ++p) {
+    if (a[p] != run.a) {
+      if (run.a >= 0) rho[run.a] += run.sum;
+      run.a = a[p];
+      run.sum = 0;
+    }
+    run.sum += w[p];
+    rho[b[p]] += w[p];
+  }
+}
+inline void close_run(float* rho, OpenRun& run) {
+  if (run.a >= 0) rho[run.a] += run.sum;
+  run.a = -1;
+}
+
 void pair_weights_portable(const int32_t* __restrict a, const int32_t* __restrict b,
                            const float* __restrict xy, const uint8_t* __restrict kind,
                            uint8_t no_density, int begin, int count, const Kernel& kernel,
@@ -139,7 +163,8 @@ DP_AVX2 inline void join8(float* xy, __m256 x, __m256 y) {
 // pair_weights_portable() eight lanes at a time; returns where it stopped.
 DP_AVX2 int pair_weights_avx2(const int32_t* a, const int32_t* b, const float* xy,
                               const uint8_t* kind, uint8_t no_density, int count,
-                              const Kernel& k, float* w, float* gxy) {
+                              const Kernel& k, float* w, float* gxy, float* rho,
+                              OpenRun& run) {
   int p = 0;
   for (; p + 8 <= count; p += 8) {
     __m256 dx, dy;
@@ -150,6 +175,7 @@ DP_AVX2 int pair_weights_avx2(const int32_t* a, const int32_t* b, const float* x
     const __m256 g = _mm256_andnot_ps(off, q.g);
     _mm256_storeu_ps(w + p, _mm256_andnot_ps(off, q.w));
     join8(gxy + 2 * p, _mm256_mul_ps(g, q.dx), _mm256_mul_ps(g, q.dy));
+    add_densities(a, b, w, p, p + 8, rho, run);
   }
   return p;
 }
@@ -209,12 +235,18 @@ bool wide_pair_kernels() {
 void set_wide_pair_kernels(bool on) { g_wide_allowed = on; }
 
 void pair_weights(const int32_t* a, const int32_t* b, const float* xy, const uint8_t* kind,
-                  uint8_t no_density, int count, const Kernel& k, float* w, float* gxy) {
+                  uint8_t no_density, int count, const Kernel& k, float* w, float* gxy,
+                  float* rho) {
   int done = 0;
+  OpenRun run;
 #ifdef DP_HAVE_AVX2_PAIRS
-  if (wide_pair_kernels()) done = pair_weights_avx2(a, b, xy, kind, no_density, count, k, w, gxy);
+  if (wide_pair_kernels())
+    done = pair_weights_avx2(a, b, xy, kind, no_density, count, k, w, gxy, rho, run);
 #endif
+  // (The kernels apart from the sums, so that the compiler can vectorise them.)
   pair_weights_portable(a, b, xy, kind, no_density, done, count, k, w, gxy);
+  add_densities(a, b, w, done, count, rho, run);
+  close_run(rho, run);
 }
 
 void wall_weights(const int32_t* a, const float* xy, const float* sxy, const float* psi,

@@ -25,8 +25,11 @@ void set_wide_pair_kernels(bool on);
 // xy[2i], xy[2i + 1]: with d = p_b - p_a, w[p] gets W and gxy[2p], gxy[2p + 1] grad_a W. Pairs
 // whose kind has no_density set get 0. Two particles on one spot are taken as 1e-3 px apart
 // vertically.
+// Each W is also added to the densities rho, in the pairs' order: to rho[b] pair by pair, and
+// to rho[a] as the sum over a's run of pairs (consecutive pairs of one a), when the run ends.
 void pair_weights(const int32_t* a, const int32_t* b, const float* xy, const uint8_t* kind,
-                  uint8_t no_density, int count, const Kernel& k, float* w, float* gxy);
+                  uint8_t no_density, int count, const Kernel& k, float* w, float* gxy,
+                  float* rho);
 
 // The same for pairs of particle a[p] and a wall sample at sxy[2p], sxy[2p + 1] of weight
 // psi[p] (d = sample - particle): w[p] gets psi W and gxy[2p], gxy[2p + 1] psi grad_a W.
