@@ -100,29 +100,12 @@ void solve_density(ParticleStore& s, FluidPairs& fluid, WallPairs& walls, const 
   const Kernel k = fp.kernel;
   const float A = fp.area;
 
-  // 1. Densities, added pair by pair as each pair's kernel is worked out (pair_kernels.h).
+  // 1. Densities, added pair by pair as each pair's kernel is worked out (pair_kernels.h):
+  //    the particles' first, then the walls'.
   pair_weights(sc.pair_a.data(), fluid.b.data(), xy, fluid.kind.data(), kPairNoDensity,
                fluid.count, k, fluid.w.data(), fluid.gxy.data(), rho);
-  {
-    const int m = walls.count;
-    const int32_t* __restrict pa = walls.a.data();
-    const float* __restrict pw = walls.w.data();
-    wall_weights(pa, xy, walls.sxy.data(), walls.spsi.data(), m, k, walls.w.data(),
-                 walls.gxy.data());
-    // A particle's wall pairs mostly follow one another: its density stays in a register
-    // while they do, taking the same additions in the same order as in memory.
-    int a = -1;
-    float rho_a = 0;
-    for (int p = 0; p < m; ++p) {
-      if (pa[p] != a) {
-        if (a >= 0) rho[a] = rho_a;
-        a = pa[p];
-        rho_a = rho[a];
-      }
-      rho_a += pw[p];
-    }
-    if (a >= 0) rho[a] = rho_a;
-  }
+  wall_weights(walls.a.data(), xy, walls.sxy.data(), walls.spsi.data(), walls.count, k,
+               walls.w.data(), walls.gxy.data(), rho);
 
   // 2. Each constraint's pressure.
   float* __restrict lambda = sc.lambda.data();

@@ -59,6 +59,25 @@ inline void close_run(float* rho, OpenRun& run) {
   run.a = -1;
 }
 
+// The wall pairs' densities of pairs [begin, end). A particle's wall pairs mostly follow one
+// another: its density stays in a register while they do (run.sum), taking the same additions
+// in the same order as in memory.
+inline void add_wall_densities(const int32_t* __restrict a, const float* __restrict w, int begin,
+                               int end, float* __restrict rho, OpenRun& run) {
+  for (int p = begin; p < end; ++p) {
+    if (a[p] != run.a) {
+      if (run.a >= 0) rho[run.a] = run.sum;
+      run.a = a[p];
+      run.sum = rho[run.a];
+    }
+    run.sum += w[p];
+  }
+}
+inline void close_wall_run(float* rho, OpenRun& run) {
+  if (run.a >= 0) rho[run.a] = run.sum;
+  run.a = -1;
+}
+
 void pair_weights_portable(const int32_t* __restrict a, const int32_t* __restrict b,
                            const float* __restrict xy, const uint8_t* __restrict kind,
                            uint8_t no_density, int begin, int count, const Kernel& kernel,
@@ -182,7 +201,7 @@ DP_AVX2 int pair_weights_avx2(const int32_t* a, const int32_t* b, const float* x
 
 DP_AVX2 int wall_weights_avx2(const int32_t* a, const float* xy, const float* sxy,
                               const float* psi_of, int count, const Kernel& k, float* w,
-                              float* gxy) {
+                              float* gxy, float* rho, OpenRun& run) {
   int p = 0;
   for (; p + 8 <= count; p += 8) {
     __m256 dx, dy;
@@ -193,6 +212,7 @@ DP_AVX2 int wall_weights_avx2(const int32_t* a, const float* xy, const float* sx
     const __m256 g = _mm256_mul_ps(psi, q.g);
     _mm256_storeu_ps(w + p, _mm256_mul_ps(psi, q.w));
     join8(gxy + 2 * p, _mm256_mul_ps(g, q.dx), _mm256_mul_ps(g, q.dy));
+    add_wall_densities(a, w, p, p + 8, rho, run);
   }
   return p;
 }
@@ -250,12 +270,15 @@ void pair_weights(const int32_t* a, const int32_t* b, const float* xy, const uin
 }
 
 void wall_weights(const int32_t* a, const float* xy, const float* sxy, const float* psi,
-                  int count, const Kernel& k, float* w, float* gxy) {
+                  int count, const Kernel& k, float* w, float* gxy, float* rho) {
   int done = 0;
+  OpenRun run;
 #ifdef DP_HAVE_AVX2_PAIRS
-  if (wide_pair_kernels()) done = wall_weights_avx2(a, xy, sxy, psi, count, k, w, gxy);
+  if (wide_pair_kernels()) done = wall_weights_avx2(a, xy, sxy, psi, count, k, w, gxy, rho, run);
 #endif
   wall_weights_portable(a, xy, sxy, psi, done, count, k, w, gxy);
+  add_wall_densities(a, w, done, count, rho, run);
+  close_wall_run(rho, run);
 }
 
 void sample_weights(int count, const Kernel& k, float* w) {

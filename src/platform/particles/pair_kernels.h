@@ -32,9 +32,10 @@ void pair_weights(const int32_t* a, const int32_t* b, const float* xy, const uin
                   float* rho);
 
 // The same for pairs of particle a[p] and a wall sample at sxy[2p], sxy[2p + 1] of weight
-// psi[p] (d = sample - particle): w[p] gets psi W and gxy[2p], gxy[2p + 1] psi grad_a W.
+// psi[p] (d = sample - particle): w[p] gets psi W and gxy[2p], gxy[2p + 1] psi grad_a W, and
+// psi W is added to rho[a[p]], pair by pair.
 void wall_weights(const int32_t* a, const float* xy, const float* sxy, const float* psi,
-                  int count, const Kernel& k, float* w, float* gxy);
+                  int count, const Kernel& k, float* w, float* gxy, float* rho);
 
 // W of pairs p < count of wall samples, in place: on entry w[p] holds the pair's squared
 // distance r^2; on return W(r), exactly as Kernel::w2 gives it (0 at h and beyond).
