@@ -4,6 +4,7 @@
 //   tool_level_check ROOM [--picture FILE] [--run] [--no-line] [--tap] [--press N] [--go N]
 //                    [--frames N] [--end-picture FILE] [--shot-at N FILE]...
 //                    [--particles-at N FILE]... [--line FILE] [--straight X0 Y0 X1 Y1]
+//                    [--perturb "offset=DX,DY jitter=J seed=N"] [--content DIR]
 //
 // --press N starts drawing in frame N (6 by default), --go N presses go in frame N instead of
 // right after the release (a player who thinks before pressing go), --tap draws a line of one
@@ -12,7 +13,11 @@
 // after the win), --particles-at N FILE writes the place of every particle after frame N, one
 // "x y" a line (repeatable), to measure where the water goes. --line FILE draws the points of
 // a path file ({"points": [[x, y], ...]}) instead of the hint, --straight a straight line
-// (the naive ramp from the water to the box, say).
+// (the naive ramp from the water to the box, say). --perturb places every new particle a hair
+// off (support/game/headless.h; the environment variable DP_PERTURB_WATER does the same for the
+// tests): a level whose outcome flips under it wins or loses by rounding, not by design.
+// --content DIR plays the content of another folder (an edited copy of content/, to try a
+// change to a level while the tests play the real one).
 #include <SDL.h>
 
 #include <algorithm>
@@ -36,9 +41,12 @@ using namespace dp;
 
 namespace {
 
-std::unique_ptr<Game> make_game(const std::string& room) {
-  auto game = std::make_unique<Game>(headless_options(make_temp_dir("drizzlepot-level"), room),
-                                     game_registrars());
+std::unique_ptr<Game> make_game(const std::string& room, const particles::Perturbation* perturb,
+                                const std::string& content_dir) {
+  GameOptions options = headless_options(make_temp_dir("drizzlepot-level"), room);
+  if (perturb) options.water_perturbation = *perturb;
+  if (!content_dir.empty()) options.content_dir = content_dir;
+  auto game = std::make_unique<Game>(options, game_registrars());
   if (!game->ok()) {
     std::fprintf(stderr, "%s\n", game->error().c_str());
     std::exit(2);
@@ -61,6 +69,9 @@ int main(int argc, char** argv) {
   long frames = 1800, press = 6, go_at = -1;
   std::map<long, std::string> shots, dumps;
   Path own_line;
+  particles::Perturbation perturb;
+  bool perturbed = false;
+  std::string content_dir;
   for (int i = 2; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--picture" && i + 1 < argc) picture = argv[++i];
@@ -86,6 +97,15 @@ int main(int argc, char** argv) {
       }
       for (const auto& p : j["points"])
         own_line.points.push_back({p[0].get<float>(), p[1].get<float>()});
+    } else if (a == "--content" && i + 1 < argc) {
+      content_dir = argv[++i];
+    } else if (a == "--perturb" && i + 1 < argc) {
+      std::string why;
+      if (!parse_water_perturbation(argv[++i], &perturb, &why)) {
+        std::fprintf(stderr, "--perturb \"%s\": %s\n", argv[i], why.c_str());
+        return 2;
+      }
+      perturbed = true;
     } else if (a == "--straight" && i + 4 < argc) {
       const float x0 = std::strtof(argv[i + 1], nullptr), y0 = std::strtof(argv[i + 2], nullptr);
       const float x1 = std::strtof(argv[i + 3], nullptr), y1 = std::strtof(argv[i + 4], nullptr);
@@ -98,14 +118,14 @@ int main(int argc, char** argv) {
   }
   init_headless_sdl();
   if (!picture.empty()) {
-    auto game = make_game(room);
+    auto game = make_game(room, perturbed ? &perturb : nullptr, content_dir);
     game->run_frame();
     if (auto* help = game->first_as<HintButton>("help")) help->enable_help = 1;
     game->run_frame();
     game->save_screen(picture);
   }
   if (run) {
-    auto game = make_game(room);
+    auto game = make_game(room, perturbed ? &perturb : nullptr, content_dir);
     const Path* hint = hint_path_for_room(*game, room);
     std::vector<ScriptedEvent> script;
     long go = -1;

@@ -114,6 +114,7 @@ Game::Game(GameOptions options, const std::vector<Registrar>& registrars)
   audio_ = std::make_unique<Audio>(options_.content_dir, options_.headless);
   physics_ = std::make_unique<PhysicsWorld>();
   particles_ = std::make_unique<particles::ParticleSystem>(physics_->world());
+  particles_->set_perturbation(options_.water_perturbation);
 }
 
 bool Game::add_room_file(const std::string& file, std::string* name, std::string* error) {

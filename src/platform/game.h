@@ -26,6 +26,7 @@
 #include "platform/globals.h"
 #include "platform/input.h"
 #include "platform/kind.h"
+#include "platform/particles/particle_types.h"
 #include "platform/random.h"
 
 namespace dp {
@@ -47,6 +48,7 @@ struct GameOptions {
   bool headless = true;
   std::string start_room;       // empty: room 0
   std::string extra_room_file;  // a layout outside the room order
+  particles::Perturbation water_perturbation;  // none by default (particle_types.h)
 };
 
 class Game {

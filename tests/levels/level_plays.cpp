@@ -1,6 +1,8 @@
 // The plays of level_table.h, run for every row of every page's table.
 #include "levels/level_table.h"
 
+#include <cstdio>
+
 namespace dp::testing {
 
 LevelRun play_line(const std::string& room, const Path* line, long press_frame, long go_at,
@@ -14,6 +16,7 @@ LevelRun play_line(const std::string& room, const Path* line, long press_frame, 
   long go = -1;
   const auto script = hint_drawing_script(*line, press_frame, &go, go_at);
   LevelRun run = run_level(*h.game, script, go + kLevelFrames, true);
+  note_margin(run);
   if (may_be_refused) {
     EXPECT_LT(run.line_points, line->count()) << "the line was drawn whole";
   } else {
@@ -21,6 +24,13 @@ LevelRun play_line(const std::string& room, const Path* line, long press_frame, 
         << "the recorder kept a different number of points than the line holds";
   }
   return run;
+}
+
+void note_margin(const LevelRun& run) {
+  const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::printf("margin %s.%s: %s frame %ld, best count %d, count at the end %d\n",
+              test->test_suite_name(), test->name(), run.completed_frame >= 0 ? "won at" : "not won,",
+              run.completed_frame, run.best_count, run.final_count);
 }
 
 std::string level_case_name(const ::testing::TestParamInfo<LevelCase>& info) {
@@ -33,6 +43,7 @@ TEST_P(LevelPlays, IsNotWonByNothing) {
   Harness h(GetParam().room);
   ASSERT_TRUE(h.game->ok()) << h.game->error();
   const LevelRun idle = run_level(*h.game, {}, kLevelFrames, true);
+  note_margin(idle);
   EXPECT_LT(idle.completed_frame, 0) << "won with no line, best count " << idle.best_count;
 }
 

@@ -40,6 +40,11 @@ class LevelPlays : public ::testing::TestWithParam<LevelCase> {};
 LevelRun play_line(const std::string& room, const Path* line, long press_frame,
                    long go_at = -1, bool may_be_refused = false);
 
+// One line on stdout with how the play ended (won at which frame, the best and the last count
+// of the catch box), so a run of the suite shows how near each level is to flipping, e.g.
+// under DP_PERTURB_WATER (support/game/headless.h).
+void note_margin(const LevelRun& run);
+
 // "Level07" for "room_Drizzlepot_07", "Level7_03" for "room_Drizzlepot7_03".
 std::string level_case_name(const ::testing::TestParamInfo<LevelCase>& info);
 

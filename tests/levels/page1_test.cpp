@@ -16,6 +16,9 @@ const LevelCase kPageOne[] = {
     {"room_Drizzlepot_02", "the ramp arches over the stone pillar", {}, {}},
     {"room_Drizzlepot_03", "the spill drops down a slot: the line runs under the stone block",
      ramp({300, 352}, {560, 533}), {}, true},
+    // The post's lowest stone stays: the leg stands in the socket between it and the wall. Without
+    // it the water in the slot pushed the leg aside at go as often as not, and the tap drained
+    // down the slot past the ramp.
     {"room_Drizzlepot_04", "the tap's post bursts at go: the ramp stands on a leg of its own",
      ramp({420, 425}, {728, 440}), {}},
     {"room_Drizzlepot_05", "a bridge drawn above the red zone drops onto the lip and the box",
@@ -46,9 +49,14 @@ const LevelCase kPageOne[] = {
     {"room_Drizzlepot_13", "a kicker drawn on the sill throws the burst over the wall",
      ramp({780, 390}, {1102, 580}), ramp({780, 404}, {874, 404}), true},
     // The pot holds under twenty drops, far too few for the box: its button must open the basin.
+    // The button stands on a stone plinth, so the pot's splash rolling along the floor stops at
+    // its foot (when the button lay on the floor, one such drop rang it by the luck of the
+    // rounding), and the stone the line rests on stands clear of the pot's drain, so no water
+    // pools on it to be flung onto the plinth; a ramp that drops the trickle on the floor short
+    // of the plinth loses the same way.
     {"room_Drizzlepot_14",
      "the pot's trickle rings the button that opens the big basin's gold side",
-     ramp({160, 464}, {1092, 500}), {}},
+     ramp({160, 464}, {1092, 500}), ramp({160, 464}, {340, 600})},
     {"room_Drizzlepot_15", "the line on the pivot tips into the box once the button rings",
      ramp({680, 335}, {365, 515}), ramp({135, 345}, {560, 400}), true},
     // Water led onto the roof short of its gap runs back off the roof's slope.
@@ -81,6 +89,7 @@ TEST_P(PageOneGoWithALineOfOnePoint, DoesNotWin) {
   const Path tap = line({{1200, 100}});  // top right: clear of every wall and zone here
   const LevelRun run =
       run_level(*h.game, hint_drawing_script(tap, kEarlyDrawFrame, nullptr), kLevelFrames, true);
+  note_margin(run);
   EXPECT_EQ(run.line_points, 1);
   EXPECT_EQ(h.game->count("wall_blow"), 0) << "go did not fire";
   EXPECT_LT(run.completed_frame, 0) << "won at frame " << run.completed_frame;

@@ -47,10 +47,22 @@ struct Level {
   std::vector<uint64_t> screens;  // frames 60, 120, ... 1800
 };
 
-// 05: many tiles at rest and a stream; 16: turned pieces and the roof; 17: basin pieces turned
-// by quarter turns; 19: the heaviest level, walls pushed by the flood.
+// 02 and 08: two of the heaviest levels as played; 05: many tiles at rest and a
+// stream; 16: turned pieces and the roof; 17: basin pieces turned by quarter turns; 19: the
+// heaviest level, walls pushed by the flood.
 const std::vector<Level>& recorded() {
   static const std::vector<Level> table = {
+      {"room_Drizzlepot_02",
+       {0x263cdd4b7ada8b47ull, 0xe3baebbef75eae5cull, 0x98a929beb9c1616eull,
+        0x1c47ecc27d0765e8ull, 0x85c52f2bb4edc39full, 0x740064bdfa87b7f5ull,
+        0xe2a4d3bac8a57950ull, 0x5f766bad5be711b1ull, 0x548a4f1fb214842full,
+        0xdd857a765e53b1c3ull, 0xf0660bf48267f8ffull, 0x1b409c4ea481a8efull,
+        0x8e915606a970cd5full, 0xe135c59cfdeb64daull, 0x8c8c2665cbb1fef6ull,
+        0x424d9cbaea85deafull, 0x21e531425998d35full, 0xcccd46c88d07443cull,
+        0xb7726747cf6c5dc5ull, 0x66ab80144d1269adull, 0x3371d8faf1057d4bull,
+        0xd1aa30ccc6a21442ull, 0x8ae5496470e2f6bfull, 0x2eeb10cf3d154096ull,
+        0x59f422bd2a4446b7ull, 0xa5f04f3844e771dbull, 0x350d2a5414b6385full,
+        0xaf54ce8c3181a5ebull, 0x1e05f9e3b8fd8736ull, 0xfc4f5f05c66c6548ull}},
       {"room_Drizzlepot_05",
        {0x72b92eb672a29bd4ull, 0x7d1fd3501000a989ull, 0x3b53ad134ea9655eull,
         0x71ecbd3d6f7c9dc9ull, 0xfd37f66ed43065b8ull, 0xe4cc9c18a17bf97aull,
@@ -62,6 +74,17 @@ const std::vector<Level>& recorded() {
         0x1f4a099180e6fd80ull, 0x772a8e081f6dee94ull, 0xc999e90e52da1311ull,
         0xc76425e7ec17eb01ull, 0x05a58bba5f1ff634ull, 0xe52a8aa1924ebc61ull,
         0xd84f0fed9b084960ull, 0xe4cbca3044a443f5ull, 0xeeb9d783099b95b7ull}},
+      {"room_Drizzlepot_08",
+       {0x58e24cb1821927b0ull, 0x1ac2cc9dd2a34ed8ull, 0x77bf33590c963cd4ull,
+        0x7be3a30eaebbd7deull, 0x5cebbff2287c8b92ull, 0x9abcdd1cde35c7dcull,
+        0x49d06fbd1a72a5edull, 0x197d0612119177c0ull, 0xe8d78d0a7bc4c77eull,
+        0xef2275a1c65b57d0ull, 0x2c57750de9272c8cull, 0xbae43aa5ab240ee4ull,
+        0x482a0a08649aeaf9ull, 0x20ddcdbf23b5c8c3ull, 0xbcad3b1cc104eafcull,
+        0x74616cb60d7a1640ull, 0xec7b406870f2c78cull, 0x7784f3eb2193b88bull,
+        0x8398c9e1d4b808bdull, 0x071076e2eb5fc200ull, 0xb13e082c83385847ull,
+        0x1a556de72818ab76ull, 0x65890f72bcd9c60cull, 0x530eddaac9857fe5ull,
+        0x0c32b8ea99876fc3ull, 0x28967329ededd725ull, 0x33c0f5c0ad9705e8ull,
+        0x8ba35681ac345f28ull, 0x906bdecaa169d6afull, 0x21767208b1c3a742ull}},
       {"room_Drizzlepot_16",
        {0xba9c439f56616e19ull, 0xd3dc75196a815dd1ull, 0x3a806961664de440ull,
         0x038792767edfe06aull, 0x100ee2c163a523cfull, 0x95d6b17793ea1837ull,
@@ -101,7 +124,8 @@ const std::vector<Level>& recorded() {
 
 TEST(PlayedScreens, EveryLevelDrawsTheRecordedScreens) {
   if (std::getenv("DP_RECORD_SCREENS")) {
-    for (const char* room : {"room_Drizzlepot_05", "room_Drizzlepot_16", "room_Drizzlepot_17", "room_Drizzlepot_19"}) {
+    for (const Level& level : recorded()) {
+      const char* room = level.room;
       std::printf("{\"%s\",\n {", room);
       const std::vector<uint64_t> got = played_screens(room);
       for (size_t i = 0; i < got.size(); ++i)

@@ -2,7 +2,10 @@
 // removal and determinism.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "particle_fixture.h"
 #include "platform/particles/pair_kernels.h"
@@ -208,6 +211,59 @@ TEST(ParticleApi, TwoIdenticalRunsGiveIdenticalPositions) {
   const std::vector<float> b = run_scene();
   ASSERT_EQ(a.size(), b.size());
   EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(float)), 0);
+}
+
+// The probe of a level's fragility: water created on its own is placed a hair off, the same
+// way on every run and after clear(); a group's particles are placed as asked.
+TEST(ParticleApi, APerturbationPlacesNewWaterAHairOffTheSameWayEachRun) {
+  auto placed = [](const Perturbation& p, int n, bool clear_first = false) {
+    World w;
+    w.ps.set_perturbation(p);
+    if (clear_first) {
+      w.ps.create(ParticleDef{});
+      w.ps.clear();
+    }
+    std::vector<float> xy;
+    ParticleDef d;
+    d.x = 100;
+    d.y = 200;
+    for (int i = 0; i < n; ++i) {
+      float out[4] = {};
+      w.ps.read(w.ps.create(d), kReadPosition, out);
+      xy.push_back(out[0]);
+      xy.push_back(out[1]);
+    }
+    return xy;
+  };
+  EXPECT_EQ(placed({}, 1), (std::vector<float>{100.f, 200.f}));
+  EXPECT_EQ(placed({.offset_x = 0.25f, .offset_y = -0.5f}, 1),
+            (std::vector<float>{100.25f, 199.5f}));
+
+  const Perturbation jitter{.jitter = 0.01f, .seed = 3};
+  const std::vector<float> a = placed(jitter, 64);
+  EXPECT_EQ(a, placed(jitter, 64));
+  EXPECT_EQ(a, placed(jitter, 64, true)) << "clear() forgot the perturbation or its draw";
+  EXPECT_NE(a, placed({.jitter = 0.01f, .seed = 4}, 64));
+  float spread = 0;
+  for (size_t k = 0; k < a.size(); ++k) {
+    const float off = a[k] - (k % 2 ? 200.f : 100.f);
+    EXPECT_LE(std::fabs(off), 0.01f) << k;
+    spread = std::max(spread, std::fabs(off));
+  }
+  EXPECT_GT(spread, 0.005f) << "64 draws all near the middle";
+
+  auto group_xy = [](const Perturbation& p) {
+    World w;
+    w.ps.set_perturbation(p);
+    GroupDef g;
+    g.x = 200;
+    g.y = 200;
+    g.half_w = g.half_h = 24;
+    std::vector<float> xy;
+    w.ps.group_positions(w.ps.create_group(g), xy);
+    return xy;
+  };
+  EXPECT_EQ(group_xy({.offset_x = 0.25f, .jitter = 0.01f, .seed = 1}), group_xy({}));
 }
 
 // Every kind of pair the solver knows: plain, colour-mixing, tensile and powder water, a solid

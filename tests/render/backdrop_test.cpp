@@ -102,15 +102,19 @@ TEST(Backdrop, EveryFrameMatchesTheWholeBackdropPath) {
 // way; every screen is the reference path's.
 TEST(Backdrop, PicturesOverKeptPicturesMatchTheReference) {
   // TintStrip: that frame only, the strip comes tinted, so what lies under the buttons goes
-  // from one kept picture to another and back without an unknown frame between.
-  enum class Change { None, UnderStrip, TintStrip, RepaintStrip, MoveButton, RepaintBackdrop, ScreenWritten, OverButton, Crowd, TurnedOff };
+  // from one kept picture to another and back without an unknown frame between. HideButton:
+  // that frame the button is not drawn, so what it covered must show the strip again. Peek:
+  // the screen is read, and drawn onto a canvas, between the strip and the button.
+  enum class Change { None, UnderStrip, TintStrip, RepaintStrip, MoveButton, RepaintBackdrop, ScreenWritten, OverButton, Crowd, TurnedOff, HideButton, Peek };
   using C = Change;
   const std::vector<Change> changes = {C::None,         C::None, C::UnderStrip,      C::None,      C::None,
                                        C::TintStrip,    C::None, C::TintStrip,       C::None,      C::TintStrip,
                                        C::RepaintStrip, C::None, C::MoveButton,      C::None,      C::OverButton,
                                        C::None,         C::None, C::RepaintBackdrop, C::None,      C::ScreenWritten,
                                        C::None,         C::Crowd, C::None,           C::Crowd,     C::TintStrip,
-                                       C::None,         C::None, C::TurnedOff,       C::None};
+                                       C::None,         C::HideButton, C::None,      C::Peek,      C::None,
+                                       C::HideButton,   C::HideButton, C::None,      C::None,      C::TurnedOff,
+                                       C::None};
   auto play = [&](bool fast) {
     Renderer r(320, 200);
     r.set_fast_paths(fast);
@@ -121,6 +125,7 @@ TEST(Backdrop, PicturesOverKeptPicturesMatchTheReference) {
     const Surface button = test::random_surface(37, 29, 23);
     const Surface badge = test::random_surface(11, 9, 24);
     float button_x = 50.3f;
+    const CanvasId canvas = r.create_canvas(320, 200);
     std::vector<Surface> shots;
     for (size_t f = 0; f < changes.size(); ++f) {
       const int k = static_cast<int>(f);
@@ -135,18 +140,29 @@ TEST(Backdrop, PicturesOverKeptPicturesMatchTheReference) {
       }
       r.reset_target();
       r.set_blend(BlendMode::normal());
+      const Surface& screen = r.screen_pixels();  // held across the draws below
       r.draw_surface(backdrop, 0, 0);
       r.fill_rect(10.f + 9 * k, 20, 40.f + 9 * k, 60, Rgb{200, 40, 40}, 0.5f);  // something moving above
       if (under) r.fill_rect(40, 155, 90, 175, colors::yellow, 0.5f);          // one frame, under the strip
       r.draw_surface(strip, 0, 150, changes[f] == C::TintStrip ? colors::orange : colors::white);
-      r.draw_surface(button, button_x, 160);
+      if (changes[f] == C::Peek) {
+        r.set_target(canvas);
+        r.draw_surface(screen, 0, 0);
+        r.reset_target();
+        shots.push_back(*r.canvas(canvas));
+        shots.push_back(r.screen_pixels());
+      }
+      // Hidden, and in the crowd's frames, what it covered shows the strip again.
+      if (changes[f] != C::HideButton && changes[f] != C::Crowd) r.draw_surface(button, button_x, 160);
       r.draw_surface(badge, button_x + 30, 170, colors::orange, 0.8f);  // over the button and the strip
       r.draw_surface(badge, 200, 180);
       if (over) r.fill_circle(60, 170, 6, colors::aqua, 0.6f);
       r.draw_surface(badge, 250.f + (k % 2), 165);  // moves every frame
-      // More pictures than are kept: kept ones are forgotten and laid afresh.
+      // More than twice as many pictures as are kept: kept ones, the strip among them, are
+      // forgotten and laid afresh.
       if (changes[f] == C::Crowd)
-        for (int i = 0; i < 300; ++i) r.draw_surface(badge, static_cast<float>((i * 7) % 300), 20.f + (i * 13) % 100);
+        for (int i = 0; i < 600; ++i)
+          r.draw_surface(badge, static_cast<float>(i % 300), 20.f + static_cast<float>(50 * (i / 300) + (i * 13) % 40));
       shots.push_back(r.screen_pixels());
     }
     return shots;

@@ -328,6 +328,30 @@ TEST(ImageRows, HeldSamplesAreKeptWhileTheyHoldAndOnlyThen) {
   EXPECT_EQ(held.made(), 2u);
 }
 
+// A moving body brings a new box every frame; the table of held pictures fills and forgets
+// the ones used longest ago, never a piece at rest that is laid every frame.
+TEST(ImageRows, HeldSamplesForgetTheOldestAndKeepWhatIsStillLaid) {
+  const Surface img = coordinate_picture(25, 13);
+  HeldSamples held;
+  const ImageMap at_rest = map_of(25, 13, 12.5, 6.5, 80.3, 60.6, 1, 1, 33.3);
+  const ClipRect box = box_of(at_rest, 1, 1);
+  EXPECT_EQ(held.find(img, at_rest, box), nullptr);
+  const Surface* kept = held.find(img, at_rest, box);
+  ASSERT_NE(kept, nullptr);
+  const ImageMap first_move = map_of(25, 13, 12.5, 6.5, 200.5, 100.25, 1, 1, 10);
+  held.find(img, first_move, box_of(first_move, 1, 1));
+  for (int f = 1; f < 1000; ++f) {
+    const ImageMap moving = map_of(25, 13, 12.5, 6.5, 200.5 + 0.7 * f, 100.25 + 0.3 * (f % 50), 1, 1, 10 + f);
+    EXPECT_EQ(held.find(img, moving, box_of(moving, 1, 1)), nullptr);
+    ASSERT_EQ(held.find(img, at_rest, box), kept) << "frame " << f;
+  }
+  EXPECT_EQ(held.made(), 1u);
+  // Its first box went long ago: seen again it is new, and held only the time after.
+  EXPECT_EQ(held.find(img, first_move, box_of(first_move, 1, 1)), nullptr);
+  EXPECT_NE(held.find(img, first_move, box_of(first_move, 1, 1)), nullptr);
+  EXPECT_EQ(held.made(), 2u);
+}
+
 // Frame after frame on one renderer, as the game draws: a backdrop, then pictures at rest a
 // hair off a quarter turn or mirrored, which are laid 1:1 from the picture or its kept turned
 // copy, and pieces at rest at other angles, laid from their kept samples. Between frames a body shifts by a hair, moves a pixel, turns a quarter, its picture

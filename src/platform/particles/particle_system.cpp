@@ -77,9 +77,25 @@ ParticleHandle ParticleSystem::add_particle(const ParticleDef& def, int32_t grou
   return h;
 }
 
+namespace {
+// A number in [-1, 1] from a seed and two integers, the same on every run.
+float unit_noise(uint32_t seed, uint32_t a, uint32_t b) {
+  Fnv f;
+  f.add(&seed, sizeof seed);
+  f.add(&a, sizeof a);
+  f.add(&b, sizeof b);
+  return static_cast<float>(f.h >> 40) / static_cast<float>(1u << 23) - 1.f;
+}
+}  // namespace
+
 ParticleHandle ParticleSystem::create(const ParticleDef& def) {
   if (live_count_ >= settings_.max_count) return kNoParticle;
-  return add_particle(def, -1);
+  if (!perturbation_.any()) return add_particle(def, -1);
+  const uint32_t h = static_cast<uint32_t>(index_of_handle_.size());
+  ParticleDef moved = def;
+  moved.x += perturbation_.offset_x + perturbation_.jitter * unit_noise(perturbation_.seed, h, 0);
+  moved.y += perturbation_.offset_y + perturbation_.jitter * unit_noise(perturbation_.seed, h, 1);
+  return add_particle(moved, -1);
 }
 
 bool ParticleSystem::exists(ParticleHandle h) const { return index_of(h) >= 0; }

@@ -49,6 +49,8 @@ class ParticleSystem {
 
   void apply_settings(const Settings& settings);
   const Settings& settings() const { return settings_; }
+  // Kept across clear(), as settings are.
+  void set_perturbation(const Perturbation& p) { perturbation_ = p; }
 
   // Returns kNoParticle, creating nothing, when the world already holds max_count particles.
   ParticleHandle create(const ParticleDef& def);
@@ -143,6 +145,7 @@ class ParticleSystem {
 
   b2World& world_;
   Settings settings_;
+  Perturbation perturbation_;
   FluidParams fluid_;
   float lost_below_ = std::numeric_limits<float>::infinity();
   ParticleStore store_;

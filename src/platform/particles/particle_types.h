@@ -32,6 +32,19 @@ struct Settings {
   float damping = 1;          // strength of the damping between touching particles
 };
 
+// A nudge to every particle created on its own (not in a group), to see how much a level's
+// outcome hangs on rounding: the same water, placed a hair differently, takes a different but
+// equally valid path. `offset` moves every such particle alike (a basin's row fill shifted by
+// a sub-pixel amount, say); `jitter` adds to each one its own displacement of up to that many
+// pixels in x and in y, drawn from `seed` and the particle's handle, so it repeats bit for bit.
+// All zero (the default): particles are placed exactly where they are asked to be.
+struct Perturbation {
+  float offset_x = 0, offset_y = 0;  // room pixels
+  float jitter = 0;                  // room pixels
+  uint32_t seed = 0;
+  bool any() const { return offset_x != 0.f || offset_y != 0.f || jitter != 0.f; }
+};
+
 using ParticleHandle = int32_t;
 inline constexpr ParticleHandle kNoParticle = -1;
 using GroupHandle = int32_t;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace dp {
 
@@ -81,12 +82,24 @@ void HeldSamples::sample(Held& h, const Surface& img, ClipRect box) {
   ++made_;
 }
 
+// The quarter used longest ago goes at once: a moving body brings a new box every frame, and
+// a search for the one oldest at each would cost more than the pictures save.
 void HeldSamples::evict() {
-  auto oldest = std::min_element(held_.begin(), held_.end(),
-                                 [](const auto& a, const auto& b) { return a.second.last_used < b.second.last_used; });
-  if (oldest == held_.end()) return;
-  drop_pixels(oldest->second);
-  held_.erase(oldest);
+  if (held_.empty()) return;
+  std::vector<uint64_t> used;
+  used.reserve(held_.size());
+  for (const auto& [k, h] : held_) used.push_back(h.last_used);
+  const size_t cut = used.size() / 4;
+  std::nth_element(used.begin(), used.begin() + static_cast<long>(cut), used.end());
+  const uint64_t oldest_kept = used[cut];  // uses are all different
+  for (auto it = held_.begin(); it != held_.end();) {
+    if (it->second.last_used < oldest_kept || cut == 0) {
+      drop_pixels(it->second);
+      it = held_.erase(it);
+    } else {
+      ++it;
+    }
+  }
 }
 
 }  // namespace dp
