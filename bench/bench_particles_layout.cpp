@@ -254,7 +254,7 @@ void DensityLayouts(benchmark::State& state) {
       store.y[i] = water[2 * i + 1];
     }
     grid.build(store.x.data(), store.y.data(), count, h);
-    grid.search(h);
+    grid.search(h, count);  // water only: no second kind
     pairs.clear();
     pairs.ensure(8 * count + 64);
     for (int r = 0; r < grid.runs(); ++r)

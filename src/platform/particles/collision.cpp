@@ -19,8 +19,11 @@ void Collider::collect(ShapeSet& set, float ax, float ay, float bx, float by) {
   // A path may slide on after a stop by at most its own length.
   const float dx = bx - ax, dy = by - ay;
   const float g = std::sqrt(dx * dx + dy * dy) + radius_ + kContact + 1.f;
-  set.for_each_near(std::min(ax, bx) - g, std::min(ay, by) - g, std::max(ax, bx) + g,
-                    std::max(ay, by) + g, [&](int s) { cands_.push_back(s); });
+  lo_x_ = std::min(ax, bx) - g;
+  lo_y_ = std::min(ay, by) - g;
+  hi_x_ = std::max(ax, bx) + g;
+  hi_y_ = std::max(ay, by) + g;
+  set.collect_near(lo_x_, lo_y_, hi_x_, hi_y_, cands_);
 }
 
 bool Collider::alone(const ShapeSet& set, float ax, float ay, float bx, float by) const {
@@ -150,10 +153,14 @@ void Collider::predict(ShapeSet& set, float p0x, float p0y, float& qx, float& qy
   if (cands_.empty()) return;
   // Moving bodies first, each from where it carries p0; then the bodies that stood still.
   const size_t all = cands_.size();
+  // Whether the last move's check covered the shapes of the bodies that stood still at the
+  // end, and whether any body moved (below).
+  bool still_checked = true, any_moving = false;
   for (size_t k = 0; k < all; ++k) {
     const int body = set.shapes[static_cast<size_t>(cands_[k])].body;
     const BodyState& b = set.bodies[static_cast<size_t>(body)];
     if (!b.moving) continue;
+    any_moving = true;
     bool seen = false;
     for (size_t e = 0; e < k && !seen; ++e)
       seen = set.shapes[static_cast<size_t>(cands_[e])].body == body;
@@ -177,11 +184,28 @@ void Collider::predict(ShapeSet& set, float p0x, float p0y, float& qx, float& qy
     }
     if (cands_.size() > first) {
       float px = p0x, py = p0y;
-      move(set, static_cast<int>(first), px, py, qx, qy);
+      still_checked = move(set, static_cast<int>(first), px, py, qx, qy);
       qx = px;
       qy = py;
     }
     cands_.resize(first);
+  }
+  // An end inside the box the path's shapes were collected from can lie only in shapes among
+  // them (a shape holding a point holds it in its box). A move that kept the rule has checked
+  // those of the bodies that stood still there; when the moving ones hold it neither, it lies
+  // in none and is not pushed: the full check below would find nothing.
+  if (still_checked && qx >= lo_x_ && qx <= hi_x_ && qy >= lo_y_ && qy <= hi_y_) {
+    bool inside = false;
+    for (size_t k = 0; any_moving && k < all && !inside; ++k) {
+      const Shape& s = set.shapes[static_cast<size_t>(cands_[k])];
+      if (s.segment || !set.bodies[static_cast<size_t>(s.body)].moving) continue;
+      float ox, oy;
+      inside = s.separation(qx, qy, ox, oy) < -kTolerance;
+    }
+    if (!inside) {
+      commit(set);
+      return;
+    }
   }
   // A moving body may have pushed the particle against another body: push it out of whatever
   // it is in, deepest first.

@@ -79,6 +79,7 @@ class Collider {
 
   float mass_ = 1, dt_ = 1.f / 60.f, radius_ = 8;
   std::vector<int32_t> cands_;
+  float lo_x_ = 0, lo_y_ = 0, hi_x_ = 0, hi_y_ = 0;  // the box cands_ were last collected from
   std::vector<float> seps_, normals_;  // per candidate, in move()
   std::vector<Push> pushes_;
   int unresolved_ = 0;

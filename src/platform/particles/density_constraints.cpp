@@ -36,27 +36,26 @@ void apply_moves(ParticleStore& s, const FluidParams& fp, DensityScratch& sc) {
 
 }  // namespace
 
-void weigh_samples(BoundarySamples& bs, const std::vector<int32_t>& sa,
-                   const std::vector<int32_t>& sb, int count, const FluidParams& fp,
-                   std::vector<float>& w) {
+void weigh_samples(BoundarySamples& bs, const int32_t* run_a, const int32_t* run_end, int runs,
+                   const int32_t* sb, int32_t shift, int count, const FluidParams& fp, float* w) {
   const int n = bs.size();
   std::fill(bs.psi.begin(), bs.psi.begin() + n, fp.self_weight);
-  // The kernel of every pair first, eight at a time (pair_kernels.h), then the sums in order.
-  grow(w, count);
-  float* __restrict pw = w.data();
-  const float* __restrict x = bs.x.data();
-  const float* __restrict y = bs.y.data();
-  const int32_t* __restrict pa = sa.data();
-  const int32_t* __restrict pb = sb.data();
-  for (int p = 0; p < count; ++p) {
-    const float dx = x[pb[p]] - x[pa[p]], dy = y[pb[p]] - y[pa[p]];
-    pw[p] = dx * dx + dy * dy;
-  }
-  sample_weights(count, fp.kernel, pw);
+  // The kernel of every pair first, eight at a time (pair_kernels.h), from the squared
+  // distances the neighbour search found, then the sums in order: a's over its run in a
+  // register (no pair of the run has a second), each b's in memory.
+  sample_weights(count, fp.kernel, w);
+  const float* __restrict pw = w;
+  const int32_t* __restrict pb = sb;
   float* __restrict psi = bs.psi.data();
-  for (int p = 0; p < count; ++p) {
-    psi[pa[p]] += pw[p];
-    psi[pb[p]] += pw[p];
+  for (int r = 0; r < runs; ++r) {
+    const int32_t a = run_a[r];
+    const int begin = r == 0 ? 0 : run_end[r - 1], end = run_end[r];
+    float psi_a = psi[a];
+    for (int p = begin; p < end; ++p) {
+      psi_a += pw[p];
+      psi[pb[p] - shift] += pw[p];
+    }
+    psi[a] = psi_a;
   }
   const float g = fp.boundary_gain * fp.rest_density;
   for (int i = 0; i < n; ++i) psi[i] = g / psi[i];

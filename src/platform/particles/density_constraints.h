@@ -36,11 +36,12 @@ struct DensityScratch {
   std::vector<int32_t> pair_a;  // the first particle of each fluid pair, pair by pair
 };
 
-// Wall samples' weights psi from their pairs among themselves (pairs of sample indices); w is
-// scratch.
-void weigh_samples(BoundarySamples& bs, const std::vector<int32_t>& sa,
-                   const std::vector<int32_t>& sb, int count, const FluidParams& fp,
-                   std::vector<float>& w);
+// Wall samples' weights psi from their pairs among themselves, in runs of one first sample:
+// run r is the pairs (run_a[r], sb[p] - shift) for p in [run_end[r - 1], run_end[r]) (from 0
+// for the first), count pairs in all. w holds each pair's squared distance (as the neighbour
+// search found it) and is left with its kernel value.
+void weigh_samples(BoundarySamples& bs, const int32_t* run_a, const int32_t* run_end, int runs,
+                   const int32_t* sb, int32_t shift, int count, const FluidParams& fp, float* w);
 
 // Once a step, after the pairs are found and before the first iteration: each pair's first
 // particle, and the particles' places.

@@ -108,6 +108,41 @@ struct WallPairs {
     txy[2 * count] = txy[2 * count + 1] = 0;
     ++count;
   }
+  // add_unchecked() for the pairs (pa, ps[c] - shift) of one particle, c < m.
+  void add_samples(int32_t pa, const int32_t* ps, int m, int32_t shift) {
+    int32_t* __restrict oa = a.data() + count;
+    int32_t* __restrict os = s.data() + count;
+    float* __restrict ow = w.data() + count;
+    float* __restrict og = gxy.data() + 2 * count;
+    float* __restrict ot = txy.data() + 2 * count;
+    for (int c = 0; c < m; ++c) {
+      oa[c] = pa;
+      os[c] = ps[c] - shift;
+      ow[c] = 0;
+      og[2 * c] = og[2 * c + 1] = 0;
+      ot[2 * c] = ot[2 * c + 1] = 0;
+    }
+    count += m;
+  }
+  // add_unchecked() for the pairs (pa[c], ps) of one sample, c < m, leaving out the particles
+  // whose flags hold `skip`.
+  void add_particles(const int32_t* pa, int m, int32_t ps, const uint32_t* flags, uint32_t skip) {
+    int32_t* __restrict oa = a.data() + count;
+    int32_t* __restrict os = s.data() + count;
+    float* __restrict ow = w.data() + count;
+    float* __restrict og = gxy.data() + 2 * count;
+    float* __restrict ot = txy.data() + 2 * count;
+    int k = 0;
+    for (int c = 0; c < m; ++c) {
+      oa[k] = pa[c];
+      os[k] = ps;
+      ow[k] = 0;
+      og[2 * k] = og[2 * k + 1] = 0;
+      ot[2 * k] = ot[2 * k + 1] = 0;
+      k += (flags[pa[c]] & skip) == 0;
+    }
+    count += k;
+  }
   // Each pair's sample place and weight, from the samples' (their weights known).
   void take_samples(const std::vector<float>& x, const std::vector<float>& y,
                     const std::vector<float>& psi) {

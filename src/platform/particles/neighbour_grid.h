@@ -28,15 +28,29 @@ class NeighbourGrid {
   void build(const float* x, const float* y, int n, float cell_size);
 
   // Finds every pair of points closer than radius (at most the cell size), each once, as runs:
-  // run k is point run_point(k) with the neighbours neighbours()[run_begin(k), run_end(k)) that
-  // come after it in the search. Points without any have no run. Indices are in the caller's
-  // numbering; the order depends only on the positions.
-  void search(float radius);
+  // run k is point run_point(k) with the neighbours that come after it in the search. Points
+  // without any have no run. Indices are in the caller's numbering; the order depends only on
+  // the positions.
+  //
+  // The points from `second` on are of a second kind (wall samples after the water): a run's
+  // neighbours of the first kind are neighbours()[run_begin(k), run_end(k)), those of the
+  // second kind others(k)[others_begin(k), others_end(k)), each list in the order found. The
+  // second kind's neighbours of a point of the second kind go to a list of their own,
+  // others_among_second(), with their squared distances in d2_among_second() (the same bits
+  // as (xb - xa)^2 + (yb - ya)^2 worked out from the positions given to build(), a the run's
+  // point); those of a point of the first kind to others_of_first().
+  void search(float radius, int32_t second);
   int runs() const { return runs_; }
   int32_t run_point(int k) const { return run_point_[static_cast<size_t>(k)]; }
   int32_t run_begin(int k) const { return k == 0 ? 0 : run_end_[static_cast<size_t>(k) - 1]; }
   int32_t run_end(int k) const { return run_end_[static_cast<size_t>(k)]; }
   const int32_t* neighbours() const { return found_.data(); }
+  int32_t others_begin(int k) const { return others_begin_[static_cast<size_t>(k)]; }
+  int32_t others_end(int k) const { return others_end_[static_cast<size_t>(k)]; }
+  const int32_t* others_of_first() const { return found_b_.data(); }
+  const int32_t* others_among_second() const { return found_bb_.data(); }
+  float* d2_among_second() { return found_bb_d2_.data(); }
+  int count_among_second() const { return among_second_; }
 
   int count() const { return n_; }
 
@@ -53,12 +67,12 @@ class NeighbourGrid {
     return ((static_cast<uint32_t>(cx) * 73856093u) ^ (static_cast<uint32_t>(cy) * 19349663u)) &
            mask_;
   }
-  // Room in found_ for `more` further entries past `used` (and the eight a wide sift may write
-  // beyond what it keeps).
-  int32_t* room(size_t used, size_t more);
-  void end_run(int e, size_t begin, size_t end);
-  void search_dense(float r2);
-  void search_hashed(float r2);
+  // Room in each result list for `more` further entries past `used` (and the eight a wide sift
+  // may write beyond what it keeps).
+  void room(size_t used, size_t used_b, size_t used_bb, size_t more);
+  void end_run(int e, size_t begin, size_t end, size_t begin_b, size_t end_b);
+  void search_dense(float r2, int32_t second);
+  void search_hashed(float r2, int32_t second);
 
   int n_ = 0;
   float cell_ = 1, inv_cell_ = 1;
@@ -75,6 +89,9 @@ class NeighbourGrid {
   std::vector<uint32_t> cursor_;   // scratch of build()
   // The search's result.
   std::vector<int32_t> found_, run_point_, run_end_;
+  std::vector<int32_t> found_b_, found_bb_, others_begin_, others_end_;
+  std::vector<float> found_d2_, found_bb_d2_;  // found_d2_: scratch (the first kind's are not kept)
+  int among_second_ = 0;
   int runs_ = 0;
 };
 

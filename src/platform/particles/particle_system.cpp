@@ -396,80 +396,45 @@ void ParticleSystem::find_pairs() {
   };
   // Most water is plain: no group, no flag beyond colour mixing. Two plain particles need none
   // of the tests above.
-  // Wall samples (n and on) are not plain.
-  plain_.assign(static_cast<size_t>(n + nb), 0);
+  plain_.resize(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) plain_[static_cast<size_t>(i)] = store_.plain(i);
   const uint8_t* plain = plain_.data();
   const float h = fluid_.kernel.h;
   grid_.build(all_x_.data(), all_y_.data(), n + nb, h);
   pairs_.clear();
   wall_pairs_.clear();
-  sample_pairs_ = 0;
+  sample_runs_ = 0;
   // About 6.3 pairs per particle at rest; room for more so the search rarely grows a list.
   pairs_.ensure(8 * n + 64);
-  grid_.search(h);
+  // The search hands each run's particles and its wall samples (n and on) apart, each in the
+  // order found: the lists they go to keep the order of the search.
+  grid_.search(h, n);
   const int32_t* found = grid_.neighbours();
   for (int k = 0; k < grid_.runs(); ++k) {
     const int i = grid_.run_point(k);
-    const int32_t* js = found + grid_.run_begin(k);
-    const int count = grid_.run_end(k) - grid_.run_begin(k);
-    // A plain particle among plain ones, the most of the water: straight into its run.
-    if (i < n && plain[i]) {
-      bool all_plain = true;
-      for (int c = 0; c < count; ++c) all_plain &= plain[js[c]] != 0;
-      if (all_plain) {
-        pairs_.add_run(i, js, count, flags, kColorMixing, kPairMixColour);
-        continue;
-      }
-    }
-    // Otherwise the run's particles and its wall samples (n and on), each in the order found:
-    // the lists they go to keep the order of the search. Most runs hold only one of the two.
-    int nw = 0;
-    for (int c = 0; c < count; ++c) nw += js[c] < n;
-    const int32_t* wj = js;  // the particles
-    const int32_t* sj = js;  // the samples, in the grid's numbering (n and on)
-    int ns = count - nw;
+    const int32_t* wj = found + grid_.run_begin(k);  // the particles
+    const int nw = grid_.run_end(k) - grid_.run_begin(k);
+    const int ns = grid_.others_end(k) - grid_.others_begin(k);  // and the samples
     // Room for the run in each list it may go to, grown run by run as the lists always grew:
     // made room for all at once (every pair of the search), the same steps ran 6 % slower in
     // the released column of 3000, in the solver's loops over these lists (by their places
     // in memory, it seems).
-    if (static_cast<int>(sample_a_.size()) < sample_pairs_ + ns) {
-      grow(sample_a_, sample_pairs_ + ns);
-      grow(sample_b_, sample_pairs_ + ns);
-    }
-    wall_pairs_.ensure(wall_pairs_.count + count);
-    if (nw > 0 && ns > 0) {
-      grow(near_water_, count);
-      grow(near_samples_, count);
-      int32_t* __restrict w = near_water_.data();
-      int32_t* __restrict b = near_samples_.data();
-      int kw = 0, kb = 0;
-      for (int c = 0; c < count; ++c) {
-        w[kw] = js[c];
-        kw += js[c] < n;
-      }
-      for (int c = 0; c < count; ++c) {
-        b[kb] = js[c];
-        kb += js[c] >= n;
-      }
-      wj = w;
-      sj = b;
-    }
+    if (ns > 0 || i >= n) wall_pairs_.ensure(wall_pairs_.count + nw + ns);
     if (i >= n) {
       // A wall sample: its pairs among the samples (a level's walls hold more of those than
-      // the water has), then the particles it presses.
-      int32_t* __restrict sa = sample_a_.data() + sample_pairs_;
-      int32_t* __restrict sb = sample_b_.data() + sample_pairs_;
-      for (int c = 0; c < ns; ++c) {
-        sa[c] = i - n;
-        sb[c] = sj[c] - n;
+      // the water has) stay in the search's list, with their squared distances, for the
+      // weights; then the particles it presses.
+      if (ns > 0) {
+        grow(sample_run_a_, sample_runs_ + 1);
+        grow(sample_run_end_, sample_runs_ + 1);
+        sample_run_a_[static_cast<size_t>(sample_runs_)] = i - n;
+        sample_run_end_[static_cast<size_t>(sample_runs_++)] = grid_.others_end(k);
       }
-      sample_pairs_ += ns;
-      for (int c = 0; c < nw; ++c)
-        if (!(flags[wj[c]] & kWall)) wall_pairs_.add_unchecked(wj[c], i - n);
+      wall_pairs_.add_particles(wj, nw, i - n, flags, kWall);
       continue;
     }
     if (nw > 0) {
+      // A plain particle among plain ones, the most of the water: straight into its run.
       bool all_plain = plain[i];
       for (int c = 0; c < nw; ++c) all_plain &= plain[wj[c]] != 0;
       if (all_plain) {
@@ -482,9 +447,11 @@ void ParticleSystem::find_pairs() {
       }
     }
     if (ns > 0 && !(flags[i] & kWall))
-      for (int c = 0; c < ns; ++c) wall_pairs_.add_unchecked(i, sj[c] - n);
+      wall_pairs_.add_samples(i, grid_.others_of_first() + grid_.others_begin(k), ns, n);
   }
-  weigh_samples(samples_, sample_a_, sample_b_, sample_pairs_, fluid_, sample_w_);
+  weigh_samples(samples_, sample_run_a_.data(), sample_run_end_.data(), sample_runs_,
+                grid_.others_among_second(), n, grid_.count_among_second(), fluid_,
+                grid_.d2_among_second());
   wall_pairs_.take_samples(samples_.x, samples_.y, samples_.psi);
 }
 
@@ -552,8 +519,10 @@ void ParticleSystem::give_bodies_the_wall_pushes(float dt) {
     layer_.assign(static_cast<size_t>(store_.size()), -1);
     return;
   }
+  sample_dynamic_.resize(static_cast<size_t>(samples_.size()));
   for (int i = 0; i < samples_.size(); ++i) {
     BodyState& b = shapes_.bodies[static_cast<size_t>(samples_.body[static_cast<size_t>(i)])];
+    sample_dynamic_[static_cast<size_t>(i)] = b.dynamic;
     if (!b.dynamic) continue;
     const float jx = -k * px_to_m(samples_.push_x[static_cast<size_t>(i)]);
     const float jy = -k * px_to_m(samples_.push_y[static_cast<size_t>(i)]);
@@ -572,15 +541,21 @@ void ParticleSystem::find_layers() {
   layer_.assign(static_cast<size_t>(n), -1);
   const float reach2 = fluid_.spacing * fluid_.spacing;
   const float share = kAddedMassShare * fluid_.particle_mass;
+  // Which samples are of dynamic bodies, from give_bodies_the_wall_pushes: read from a byte a
+  // sample, not from its body's state.
+  const uint8_t* __restrict dynamic = sample_dynamic_.data();
+  const int32_t* __restrict pa = wall_pairs_.a.data();
+  const int32_t* __restrict ps = wall_pairs_.s.data();
+  int32_t* __restrict layer = layer_.data();
   for (int k = 0; k < wall_pairs_.count; ++k) {
-    const int32_t p = wall_pairs_.a[static_cast<size_t>(k)];
-    const auto si = static_cast<size_t>(wall_pairs_.s[static_cast<size_t>(k)]);
-    const int32_t bi = samples_.body[si];
-    BodyState& b = shapes_.bodies[static_cast<size_t>(bi)];
-    if (!b.dynamic || layer_[static_cast<size_t>(p)] >= 0) continue;
+    const int32_t p = pa[k];
+    const auto si = static_cast<size_t>(ps[k]);
+    if (!dynamic[si] || layer[p] >= 0) continue;
     const float dx = store_.x[p] - samples_.x[si], dy = store_.y[p] - samples_.y[si];
     if (dx * dx + dy * dy >= reach2) continue;
-    layer_[static_cast<size_t>(p)] = bi;
+    const int32_t bi = samples_.body[si];
+    BodyState& b = shapes_.bodies[static_cast<size_t>(bi)];
+    layer[p] = bi;
     const float rx = px_to_m(store_.x[p] - b.centre_x), ry = px_to_m(store_.y[p] - b.centre_y);
     b.added_mass += share;
     b.added_inertia += share * (rx * rx + ry * ry);

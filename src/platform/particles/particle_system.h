@@ -155,6 +155,7 @@ class ParticleSystem {
   std::vector<uint8_t> pressed_over_;  // per particle, this step: itself in an overlap
   std::vector<float> share_;          // per particle, this step: of its corrections, the share kept as velocity
   std::vector<int32_t> layer_;  // per particle: the body whose water it is this step, or -1
+  std::vector<uint8_t> sample_dynamic_;  // per wall sample, this step: of a dynamic body
   bool has_dead_ = false;
   std::vector<GroupRecord> groups_;
   SpringSet springs_;
@@ -170,10 +171,10 @@ class ParticleSystem {
   NeighbourGrid grid_;
   FluidPairs pairs_;
   WallPairs wall_pairs_;
-  std::vector<int32_t> sample_a_, sample_b_;  // pairs of wall samples
-  std::vector<float> sample_w_;               // and their kernel values
-  std::vector<int32_t> near_water_, near_samples_;  // scratch of find_pairs: one run split
-  int sample_pairs_ = 0;
+  // Pairs of wall samples, in runs of one first sample (run_a, run_end into the neighbour
+  // search's list of them).
+  std::vector<int32_t> sample_run_a_, sample_run_end_;
+  int sample_runs_ = 0;
   DensityScratch density_scratch_;
   ViscosityScratch viscosity_scratch_;
   std::vector<uint8_t> keep_;

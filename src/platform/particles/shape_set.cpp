@@ -342,23 +342,26 @@ void ShapeSet::build_grid() {
   }
   for (size_t k = 0; k < cells; ++k) cell_start_[k + 1] += cell_start_[k];
   cell_items_.resize(cell_start_[cells]);
+  item_column_.resize(cell_start_[cells]);
   cursor_.assign(cell_start_.begin(), cell_start_.end() - 1);
   std::vector<uint32_t>& cursor = cursor_;
   for (size_t si = 0; si < shapes.size(); ++si) {
     int32_t i0, i1, j0, j1;
     range(shapes[si], i0, i1, j0, j1);
     for (int32_t j = j0; j <= j1; ++j)
-      for (int32_t i = i0; i <= i1; ++i)
-        cell_items_[cursor[static_cast<size_t>(j) * static_cast<size_t>(gw_) + static_cast<size_t>(i)]++] =
-            static_cast<int32_t>(si);
+      for (int32_t i = i0; i <= i1; ++i) {
+        const uint32_t e = cursor[static_cast<size_t>(j) * static_cast<size_t>(gw_) + static_cast<size_t>(i)]++;
+        cell_items_[e] = static_cast<int32_t>(si);
+        item_column_[e] = i;
+      }
   }
   swept_.resize(shapes.size());
   for (size_t si = 0; si < shapes.size(); ++si) {
     const Shape& sh = shapes[si];
-    swept_[si] = {sh.sweep_lo_x, sh.sweep_lo_y, sh.sweep_hi_x, sh.sweep_hi_y};
+    int32_t i0, i1, j0, j1;
+    range(sh, i0, i1, j0, j1);
+    swept_[si] = {sh.sweep_lo_x, sh.sweep_lo_y, sh.sweep_hi_x, sh.sweep_hi_y, i0, j0};
   }
-  stamp_.assign(shapes.size(), 0u);
-  stamp_now_ = 0;
 }
 
 void ShapeSet::apply_impulses() {

@@ -18,6 +18,7 @@
 #pragma once
 #include <box2d/box2d.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -91,12 +92,12 @@ class ShapeSet {
   // water settles before play.
   void gather(b2World& world, float lo_x, float lo_y, float hi_x, float hi_y, float dt, bool held);
 
-  // Calls f(shape index) for every shape whose swept box overlaps [lo, hi], each once.
-  template <class F>
-  void for_each_near(float lo_x, float lo_y, float hi_x, float hi_y, F f);
+  // Appends to out the index of every shape whose swept box overlaps [lo, hi], each once, in
+  // the order of the grid's cells (row by row) and of each cell's list.
+  void collect_near(float lo_x, float lo_y, float hi_x, float hi_y, std::vector<int32_t>& out) const;
 
   // True when no shape's swept box touches the cells around (px, py) (its own and the eight
-  // next to it): then for_each_near finds nothing for any box within reach() of the point.
+  // next to it): then collect_near finds nothing for any box within reach() of the point.
   // Most of the water is far from every body, and this tells so without working out its box.
   bool nothing_near(float px, float py) const;
   float reach() const { return gw_ == 0 ? 1e30f : cell_; }
@@ -139,13 +140,14 @@ class ShapeSet {
   int32_t gx0_ = 0, gy0_ = 0, gw_ = 0, gh_ = 0;
   std::vector<uint32_t> cell_start_;
   std::vector<int32_t> cell_items_;
-  // Each shape's swept box again, packed: the queries read these and nothing else of a shape.
+  std::vector<int32_t> item_column_;  // the cell column of each entry of cell_items_
+  // Each shape's swept box again, packed, with the first cell column and row it is listed in:
+  // the queries read these and nothing else of a shape.
   struct SweptBox {
     float lo_x, lo_y, hi_x, hi_y;
+    int32_t i0, j0;
   };
   std::vector<SweptBox> swept_;
-  std::vector<uint32_t> stamp_;
-  uint32_t stamp_now_ = 0;
 };
 
 inline bool ShapeSet::nothing_near(float px, float py) const {
@@ -170,8 +172,8 @@ inline bool ShapeSet::nothing_near(float px, float py) const {
   return true;
 }
 
-template <class F>
-void ShapeSet::for_each_near(float lo_x, float lo_y, float hi_x, float hi_y, F f) {
+inline void ShapeSet::collect_near(float lo_x, float lo_y, float hi_x, float hi_y,
+                                   std::vector<int32_t>& out) const {
   if (gw_ == 0) return;
   // floor() without a library call (the baseline x86-64 has no rounding instruction), for
   // values clamped far beyond any room.
@@ -189,30 +191,33 @@ void ShapeSet::for_each_near(float lo_x, float lo_y, float hi_x, float hi_y, F f
   j0 = std::max(j0, 0);
   i1 = std::min(i1, gw_ - 1);
   j1 = std::min(j1, gh_ - 1);
-  // Most of the water is far from any shape: the cells it asks about are empty.
-  bool any = false;
-  for (int32_t j = j0; j <= j1 && !any; ++j) {
-    const size_t row = static_cast<size_t>(j) * static_cast<size_t>(gw_);
-    any = cell_start_[row + static_cast<size_t>(i1) + 1] != cell_start_[row + static_cast<size_t>(i0)];
-  }
-  if (!any) return;
-  if (++stamp_now_ == 0) {
-    std::fill(stamp_.begin(), stamp_.end(), 0u);
-    stamp_now_ = 1;
-  }
+  // The cells of a row lie side by side in the lists: each row's entries in one run. Most of
+  // the water is far from any shape: the cells it asks about are empty.
+  size_t most = 0;
   for (int32_t j = j0; j <= j1; ++j) {
-    for (int32_t i = i0; i <= i1; ++i) {
-      const size_t k = static_cast<size_t>(j) * static_cast<size_t>(gw_) + static_cast<size_t>(i);
-      for (uint32_t e = cell_start_[k]; e < cell_start_[k + 1]; ++e) {
-        const int32_t s = cell_items_[e];
-        if (stamp_[static_cast<size_t>(s)] == stamp_now_) continue;
-        stamp_[static_cast<size_t>(s)] = stamp_now_;
-        const SweptBox& sh = swept_[static_cast<size_t>(s)];
-        if (sh.hi_x < lo_x || sh.lo_x > hi_x || sh.hi_y < lo_y || sh.lo_y > hi_y) continue;
-        f(s);
-      }
+    const size_t row = static_cast<size_t>(j) * static_cast<size_t>(gw_);
+    most += cell_start_[row + static_cast<size_t>(i1) + 1] - cell_start_[row + static_cast<size_t>(i0)];
+  }
+  if (most == 0) return;
+  size_t k = out.size();
+  out.resize(k + most);
+  int32_t* __restrict o = out.data();
+  // A shape listed in several of the cells is taken in the first of them that the scan meets:
+  // the first row of the cells it shares with the query, and the first column in that row.
+  // Without branches: which entries are taken is a coin toss to the predictor.
+  for (int32_t j = j0; j <= j1; ++j) {
+    const size_t row = static_cast<size_t>(j) * static_cast<size_t>(gw_);
+    const uint32_t e1 = cell_start_[row + static_cast<size_t>(i1) + 1];
+    for (uint32_t e = cell_start_[row + static_cast<size_t>(i0)]; e < e1; ++e) {
+      const int32_t sh_index = cell_items_[e];
+      const SweptBox& sh = swept_[static_cast<size_t>(sh_index)];
+      const bool first = (item_column_[e] == std::max(i0, sh.i0)) & (j == std::max(j0, sh.j0));
+      const bool overlaps = !(sh.hi_x < lo_x) & !(sh.lo_x > hi_x) & !(sh.hi_y < lo_y) & !(sh.lo_y > hi_y);
+      o[k] = sh_index;
+      k += first & overlaps;
     }
   }
+  out.resize(k);
 }
 
 }  // namespace dp::particles
