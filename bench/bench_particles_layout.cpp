@@ -261,6 +261,7 @@ void DensityLayouts(benchmark::State& state) {
       pairs.add_run(grid.run_point(r), grid.neighbours() + grid.run_begin(r),
                     grid.run_end(r) - grid.run_begin(r), store.flags.data(), 0, 0);
     auto t0 = std::chrono::steady_clock::now();
+    dpp::begin_density_step(store, pairs, scratch);
     for (int it = 0; it < 4; ++it) dpp::solve_density(store, pairs, walls, fp, scratch);
     t_lists += seconds_since(t0);
 

@@ -11,13 +11,14 @@ namespace dp::particles {
 namespace {
 
 // Moves every particle by its (dx, dy), each by at most max_move (its share is kept in scale);
-// wall particles stay.
+// wall particles stay. The places side by side move with them.
 void apply_moves(ParticleStore& s, const FluidParams& fp, DensityScratch& sc) {
   const int n = s.size();
   const float max_move2 = fp.max_move * fp.max_move;
   const uint32_t* __restrict flags = s.flags.data();
   float* __restrict x = s.x.data();
   float* __restrict y = s.y.data();
+  float* __restrict xy = sc.xy.data();
   const float* __restrict dd = sc.dd.data();
   float* __restrict scale = sc.scale.data();
   for (int i = 0; i < n; ++i) {
@@ -28,6 +29,8 @@ void apply_moves(ParticleStore& s, const FluidParams& fp, DensityScratch& sc) {
     scale[i] = f;
     x[i] += f * ddx;
     y[i] += f * ddy;
+    xy[2 * i] = x[i];
+    xy[2 * i + 1] = y[i];
   }
 }
 
@@ -58,15 +61,9 @@ void weigh_samples(BoundarySamples& bs, const int32_t* run_a, const int32_t* run
   for (int i = 0; i < n; ++i) psi[i] = g / psi[i];
 }
 
-void solve_density(ParticleStore& s, FluidPairs& fluid, WallPairs& walls, const FluidParams& fp,
-                   DensityScratch& sc) {
+void take_positions(const ParticleStore& s, DensityScratch& sc) {
   const int n = s.size();
-  const size_t un = static_cast<size_t>(n);
-  sc.rho.assign(un, fp.self_weight);
-  sc.dd.assign(2 * un, 0.f);
-  sc.scale.resize(un);
-  sc.xy.resize(2 * un);
-  float* __restrict rho = sc.rho.data();
+  sc.xy.resize(2 * static_cast<size_t>(n));
   const float* __restrict x = s.x.data();
   const float* __restrict y = s.y.data();
   float* __restrict xy = sc.xy.data();
@@ -74,63 +71,40 @@ void solve_density(ParticleStore& s, FluidPairs& fluid, WallPairs& walls, const 
     xy[2 * i] = x[i];
     xy[2 * i + 1] = y[i];
   }
+}
+
+void begin_density_step(const ParticleStore& s, const FluidPairs& fluid, DensityScratch& sc) {
+  take_positions(s, sc);
+  grow(sc.pair_a, fluid.count);
+  int32_t* __restrict pa = sc.pair_a.data();
+  for (int run = 0; run < fluid.runs; ++run) {
+    const int32_t a = fluid.run_a[static_cast<size_t>(run)];
+    const int end = fluid.run_end[static_cast<size_t>(run)];
+    for (int p = fluid.run_begin(run); p < end; ++p) pa[p] = a;
+  }
+}
+
+void solve_density(ParticleStore& s, FluidPairs& fluid, WallPairs& walls, const FluidParams& fp,
+                   DensityScratch& sc) {
+  const int n = s.size();
+  const size_t un = static_cast<size_t>(n);
+  sc.rho.assign(un, fp.self_weight);
+  sc.dd.assign(2 * un, 0.f);
+  sc.scale.resize(un);
+  float* __restrict rho = sc.rho.data();
+  const float* __restrict xy = sc.xy.data();
   sc.lambda.resize(un);
 
   const uint32_t* __restrict flags = s.flags.data();
   const Kernel k = fp.kernel;
   const float A = fp.area;
 
-  // 1. Densities. The kernel of every pair first (pair_kernels.h), then the sums in the pairs'
-  //    order: a's over its run in a register, each b's in memory (a run's b are all different).
-  {
-    const int32_t* __restrict pb = fluid.b.data();
-    float* __restrict pgxy = fluid.gxy.data();
-    for (int run = 0; run < fluid.runs; ++run) {
-      const int a = fluid.run_a[static_cast<size_t>(run)];
-      const Two pa = load2(xy + 2 * a);
-      const int end = fluid.run_end[static_cast<size_t>(run)];
-      for (int p = fluid.run_begin(run); p < end; ++p)
-        store2(pgxy + 2 * p, sub2(load2(xy + 2 * pb[p]), pa));
-    }
-    pair_weights(fluid.kind.data(), kPairNoDensity, fluid.count, k, fluid.w.data(), pgxy);
-    const float* __restrict pw = fluid.w.data();
-    for (int run = 0; run < fluid.runs; ++run) {
-      const int a = fluid.run_a[static_cast<size_t>(run)];
-      float rho_a = 0;
-      const int end = fluid.run_end[static_cast<size_t>(run)];
-      for (int p = fluid.run_begin(run); p < end; ++p) {
-        rho_a += pw[p];
-        rho[pb[p]] += pw[p];
-      }
-      rho[a] += rho_a;
-    }
-  }
-  {
-    const int m = walls.count;
-    const int32_t* __restrict pa = walls.a.data();
-    float* __restrict pw = walls.w.data();
-    float* __restrict pgxy = walls.gxy.data();
-    const float* __restrict sxy = walls.sxy.data();
-    const float* __restrict spsi = walls.spsi.data();
-    for (int p = 0; p < m; ++p) {
-      pw[p] = spsi[p];
-      store2(pgxy + 2 * p, sub2(load2(sxy + 2 * p), load2(xy + 2 * pa[p])));
-    }
-    wall_weights(m, k, pw, pgxy);
-    // A particle's wall pairs mostly follow one another: its density stays in a register
-    // while they do, taking the same additions in the same order as in memory.
-    int a = -1;
-    float rho_a = 0;
-    for (int p = 0; p < m; ++p) {
-      if (pa[p] != a) {
-        if (a >= 0) rho[a] = rho_a;
-        a = pa[p];
-        rho_a = rho[a];
-      }
-      rho_a += pw[p];
-    }
-    if (a >= 0) rho[a] = rho_a;
-  }
+  // 1. Densities, added pair by pair as each pair's kernel is worked out (pair_kernels.h):
+  //    the particles' first, then the walls'.
+  pair_weights(sc.pair_a.data(), fluid.b.data(), xy, fluid.kind.data(), kPairNoDensity,
+               fluid.count, k, fluid.w.data(), fluid.gxy.data(), rho);
+  wall_weights(walls.a.data(), xy, walls.sxy.data(), walls.spsi.data(), walls.count, k,
+               walls.w.data(), walls.gxy.data(), rho);
 
   // 2. Each constraint's pressure.
   float* __restrict lambda = sc.lambda.data();
@@ -187,7 +161,6 @@ void solve_density(ParticleStore& s, FluidPairs& fluid, WallPairs& walls, const 
     const int m = walls.count;
     const int32_t* __restrict pa = walls.a.data();
     const float* __restrict pgxy = walls.gxy.data();
-    float* __restrict ppxy = walls.pxy.data();
     float* __restrict dd = sc.dd.data();
     // (The same register for a particle's run of wall pairs, as for the densities.)
     int a = -1;
@@ -198,21 +171,23 @@ void solve_density(ParticleStore& s, FluidPairs& fluid, WallPairs& walls, const 
         a = pa[p];
         da = load2(dd + 2 * a);
       }
-      const Two e = scale2(A * lambda[a], load2(pgxy + 2 * p));
-      store2(ppxy + 2 * p, e);
-      da = add2(da, e);
+      da = add2(da, scale2(A * lambda[a], load2(pgxy + 2 * p)));
     }
     if (a >= 0) store2(dd + 2 * a, da);
   }
   apply_moves(s, fp, sc);
-  // What each sample pushed, as far as the particle really moved.
+  // What each sample pushed, as far as the particle really moved (the push worked out again
+  // as the corrections did, which costs less than storing it and reading it back).
   {
     const float* __restrict scale = sc.scale.data();
     const int32_t* __restrict pa = walls.a.data();
-    const float* __restrict ppxy = walls.pxy.data();
+    const float* __restrict pgxy = walls.gxy.data();
     float* __restrict ptxy = walls.txy.data();
-    for (int p = 0; p < walls.count; ++p)
-      store2(ptxy + 2 * p, add2(load2(ptxy + 2 * p), scale2(scale[pa[p]], load2(ppxy + 2 * p))));
+    for (int p = 0; p < walls.count; ++p) {
+      const int a = pa[p];
+      const Two e = scale2(A * lambda[a], load2(pgxy + 2 * p));
+      store2(ptxy + 2 * p, add2(load2(ptxy + 2 * p), scale2(scale[a], e)));
+    }
   }
 }
 

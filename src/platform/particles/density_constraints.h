@@ -30,8 +30,10 @@ namespace dp::particles {
 struct DensityScratch {
   std::vector<float> rho, lambda, scale;  // per particle
   // Positions and moves of each particle, x and y side by side: the pair loops read and write
-  // both with one access.
+  // both with one access. The positions are taken once a step (begin_density_step) and kept
+  // up to date by the iterations.
   std::vector<float> xy, dd;
+  std::vector<int32_t> pair_a;  // the first particle of each fluid pair, pair by pair
 };
 
 // Wall samples' weights psi from their pairs among themselves, in runs of one first sample:
@@ -41,7 +43,15 @@ struct DensityScratch {
 void weigh_samples(BoundarySamples& bs, const int32_t* run_a, const int32_t* run_end, int runs,
                    const int32_t* sb, int32_t shift, int count, const FluidParams& fp, float* w);
 
-// One iteration: moves the particles of s and adds each sample's push, as far as its particle
+// Once a step, after the pairs are found and before the first iteration: each pair's first
+// particle, and the particles' places.
+void begin_density_step(const ParticleStore& s, const FluidPairs& fluid, DensityScratch& sc);
+
+// The particles' places again, where something other than solve_density moved them between
+// iterations (springs).
+void take_positions(const ParticleStore& s, DensityScratch& sc);
+
+// One iteration (begin_density_step has been called this step): moves the particles of s and adds each sample's push, as far as its particle
 // moved, to the wall pairs' txy. The wall pairs have taken their samples this step
 // (WallPairs::take_samples).
 void solve_density(ParticleStore& s, FluidPairs& fluid, WallPairs& walls, const FluidParams& fp,

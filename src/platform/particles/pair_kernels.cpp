@@ -35,12 +35,56 @@ inline void weigh_one(float& dx, float& dy, const Kernel& k, float& w, float& g)
   g = e > 0.f ? gv : 0.f;
 }
 
-void pair_weights_portable(const uint8_t* __restrict kind, uint8_t no_density, int begin,
-                           int count, const Kernel& kernel, float* __restrict w,
-                           float* __restrict gxy) {
+// The densities of pairs [begin, end), added as pair_weights() says; `run` carries the run
+// that is still open from one call to the next.
+struct OpenRun {
+  int32_t a = -1;
+  float sum = 0;
+};
+inline void add_densities(const int32_t* __restrict a, const int32_t* __restrict b,
+                          const float* __restrict w, int begin, int end, float* __restrict rho,
+                          OpenRun& run) {
+  for (int p = begin; p < end; ++p) {
+    if (a[p] != run.a) {
+      if (run.a >= 0) rho[run.a] += run.sum;
+      run.a = a[p];
+      run.sum = 0;
+    }
+    run.sum += w[p];
+    rho[b[p]] += w[p];
+  }
+}
+inline void close_run(float* rho, OpenRun& run) {
+  if (run.a >= 0) rho[run.a] += run.sum;
+  run.a = -1;
+}
+
+// The wall pairs' densities of pairs [begin, end). A particle's wall pairs mostly follow one
+// another: its density stays in a register while they do (run.sum), taking the same additions
+// in the same order as in memory.
+inline void add_wall_densities(const int32_t* __restrict a, const float* __restrict w, int begin,
+                               int end, float* __restrict rho, OpenRun& run) {
+  for (int p = begin; p < end; ++p) {
+    if (a[p] != run.a) {
+      if (run.a >= 0) rho[run.a] = run.sum;
+      run.a = a[p];
+      run.sum = rho[run.a];
+    }
+    run.sum += w[p];
+  }
+}
+inline void close_wall_run(float* rho, OpenRun& run) {
+  if (run.a >= 0) rho[run.a] = run.sum;
+  run.a = -1;
+}
+
+void pair_weights_portable(const int32_t* __restrict a, const int32_t* __restrict b,
+                           const float* __restrict xy, const uint8_t* __restrict kind,
+                           uint8_t no_density, int begin, int count, const Kernel& kernel,
+                           float* __restrict w, float* __restrict gxy) {
   const Kernel k = kernel;
   for (int p = begin; p < count; ++p) {
-    float dx = gxy[2 * p], dy = gxy[2 * p + 1], wv, gv;
+    float dx = xy[2 * b[p]] - xy[2 * a[p]], dy = xy[2 * b[p] + 1] - xy[2 * a[p] + 1], wv, gv;
     weigh_one(dx, dy, k, wv, gv);
     const bool on = !(kind[p] & no_density);
     w[p] = on ? wv : 0.f;
@@ -50,13 +94,15 @@ void pair_weights_portable(const uint8_t* __restrict kind, uint8_t no_density, i
   }
 }
 
-void wall_weights_portable(int begin, int count, const Kernel& kernel, float* __restrict w,
+void wall_weights_portable(const int32_t* __restrict a, const float* __restrict xy,
+                           const float* __restrict sxy, const float* __restrict psi_of,
+                           int begin, int count, const Kernel& kernel, float* __restrict w,
                            float* __restrict gxy) {
   const Kernel k = kernel;
   for (int p = begin; p < count; ++p) {
-    float dx = gxy[2 * p], dy = gxy[2 * p + 1], wv, gv;
+    float dx = sxy[2 * p] - xy[2 * a[p]], dy = sxy[2 * p + 1] - xy[2 * a[p] + 1], wv, gv;
     weigh_one(dx, dy, k, wv, gv);
-    const float psi = w[p];
+    const float psi = psi_of[p];
     const float g = psi * gv;
     w[p] = psi * wv;
     gxy[2 * p] = g * dx;
@@ -110,9 +156,16 @@ DP_AVX2 inline Weights8 weigh8(__m256 dx, __m256 dy, const Kernel& k) {
           _mm256_and_ps(g, _mm256_cmp_ps(e, zero, _CMP_GT_OQ)), dx, dy};
 }
 
+// The places of particles idx[0..4) as x0 y0 x1 y1 | x2 y2 x3 y3.
+DP_AVX2 inline __m256 load4(const float* xy, const int32_t* idx) {
+  auto at = [xy](int32_t i) { return reinterpret_cast<const __m64*>(xy + 2 * i); };
+  const __m128 lo = _mm_loadh_pi(_mm_loadl_pi(_mm_setzero_ps(), at(idx[0])), at(idx[1]));
+  const __m128 hi = _mm_loadh_pi(_mm_loadl_pi(_mm_setzero_ps(), at(idx[2])), at(idx[3]));
+  return _mm256_insertf128_ps(_mm256_castps128_ps256(lo), hi, 1);
+}
+
 // Eight pairs' x, y, x, y, ... in two vectors, as eight x and eight y; and back.
-DP_AVX2 inline void split8(const float* xy, __m256& x, __m256& y) {
-  const __m256 lo = _mm256_loadu_ps(xy), hi = _mm256_loadu_ps(xy + 8);
+DP_AVX2 inline void split8(__m256 lo, __m256 hi, __m256& x, __m256& y) {
   // x0 x1 x4 x5 | x2 x3 x6 x7 (and the same of y), put back in order.
   x = _mm256_castpd_ps(
       _mm256_permute4x64_pd(_mm256_castps_pd(_mm256_shuffle_ps(lo, hi, 0x88)), 0xD8));
@@ -127,31 +180,39 @@ DP_AVX2 inline void join8(float* xy, __m256 x, __m256 y) {
 }
 
 // pair_weights_portable() eight lanes at a time; returns where it stopped.
-DP_AVX2 int pair_weights_avx2(const uint8_t* kind, uint8_t no_density, int count,
-                              const Kernel& k, float* w, float* gxy) {
+DP_AVX2 int pair_weights_avx2(const int32_t* a, const int32_t* b, const float* xy,
+                              const uint8_t* kind, uint8_t no_density, int count,
+                              const Kernel& k, float* w, float* gxy, float* rho,
+                              OpenRun& run) {
   int p = 0;
   for (; p + 8 <= count; p += 8) {
     __m256 dx, dy;
-    split8(gxy + 2 * p, dx, dy);
+    split8(_mm256_sub_ps(load4(xy, b + p), load4(xy, a + p)),
+           _mm256_sub_ps(load4(xy, b + p + 4), load4(xy, a + p + 4)), dx, dy);
     const Weights8 q = weigh8(dx, dy, k);
     const __m256 off = kind_has(kind + p, no_density);
     const __m256 g = _mm256_andnot_ps(off, q.g);
     _mm256_storeu_ps(w + p, _mm256_andnot_ps(off, q.w));
     join8(gxy + 2 * p, _mm256_mul_ps(g, q.dx), _mm256_mul_ps(g, q.dy));
+    add_densities(a, b, w, p, p + 8, rho, run);
   }
   return p;
 }
 
-DP_AVX2 int wall_weights_avx2(int count, const Kernel& k, float* w, float* gxy) {
+DP_AVX2 int wall_weights_avx2(const int32_t* a, const float* xy, const float* sxy,
+                              const float* psi_of, int count, const Kernel& k, float* w,
+                              float* gxy, float* rho, OpenRun& run) {
   int p = 0;
   for (; p + 8 <= count; p += 8) {
     __m256 dx, dy;
-    split8(gxy + 2 * p, dx, dy);
+    split8(_mm256_sub_ps(_mm256_loadu_ps(sxy + 2 * p), load4(xy, a + p)),
+           _mm256_sub_ps(_mm256_loadu_ps(sxy + 2 * p + 8), load4(xy, a + p + 4)), dx, dy);
     const Weights8 q = weigh8(dx, dy, k);
-    const __m256 psi = _mm256_loadu_ps(w + p);
+    const __m256 psi = _mm256_loadu_ps(psi_of + p);
     const __m256 g = _mm256_mul_ps(psi, q.g);
     _mm256_storeu_ps(w + p, _mm256_mul_ps(psi, q.w));
     join8(gxy + 2 * p, _mm256_mul_ps(g, q.dx), _mm256_mul_ps(g, q.dy));
+    add_wall_densities(a, w, p, p + 8, rho, run);
   }
   return p;
 }
@@ -193,21 +254,31 @@ bool wide_pair_kernels() {
 
 void set_wide_pair_kernels(bool on) { g_wide_allowed = on; }
 
-void pair_weights(const uint8_t* kind, uint8_t no_density, int count, const Kernel& k, float* w,
-                  float* gxy) {
+void pair_weights(const int32_t* a, const int32_t* b, const float* xy, const uint8_t* kind,
+                  uint8_t no_density, int count, const Kernel& k, float* w, float* gxy,
+                  float* rho) {
   int done = 0;
+  OpenRun run;
 #ifdef DP_HAVE_AVX2_PAIRS
-  if (wide_pair_kernels()) done = pair_weights_avx2(kind, no_density, count, k, w, gxy);
+  if (wide_pair_kernels())
+    done = pair_weights_avx2(a, b, xy, kind, no_density, count, k, w, gxy, rho, run);
 #endif
-  pair_weights_portable(kind, no_density, done, count, k, w, gxy);
+  // (The kernels apart from the sums, so that the compiler can vectorise them.)
+  pair_weights_portable(a, b, xy, kind, no_density, done, count, k, w, gxy);
+  add_densities(a, b, w, done, count, rho, run);
+  close_run(rho, run);
 }
 
-void wall_weights(int count, const Kernel& k, float* w, float* gxy) {
+void wall_weights(const int32_t* a, const float* xy, const float* sxy, const float* psi,
+                  int count, const Kernel& k, float* w, float* gxy, float* rho) {
   int done = 0;
+  OpenRun run;
 #ifdef DP_HAVE_AVX2_PAIRS
-  if (wide_pair_kernels()) done = wall_weights_avx2(count, k, w, gxy);
+  if (wide_pair_kernels()) done = wall_weights_avx2(a, xy, sxy, psi, count, k, w, gxy, rho, run);
 #endif
-  wall_weights_portable(done, count, k, w, gxy);
+  wall_weights_portable(a, xy, sxy, psi, done, count, k, w, gxy);
+  add_wall_densities(a, w, done, count, rho, run);
+  close_wall_run(rho, run);
 }
 
 void sample_weights(int count, const Kernel& k, float* w) {

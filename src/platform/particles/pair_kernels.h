@@ -21,17 +21,21 @@ namespace dp::particles {
 bool wide_pair_kernels();
 void set_wide_pair_kernels(bool on);
 
-// W and grad_a W = g d of every pair p < count, in place: on entry gxy[2p], gxy[2p + 1] hold the
-// pair's d = p_b - p_a; on return w[p] holds W and gxy[2p], gxy[2p + 1] grad_a W. Pairs whose
-// kind has no_density set get 0. Two particles on one spot are taken as 1e-3 px apart
+// W and grad_a W = g d of every pair p < count of particles a[p], b[p], whose places are
+// xy[2i], xy[2i + 1]: with d = p_b - p_a, w[p] gets W and gxy[2p], gxy[2p + 1] grad_a W. Pairs
+// whose kind has no_density set get 0. Two particles on one spot are taken as 1e-3 px apart
 // vertically.
-void pair_weights(const uint8_t* kind, uint8_t no_density, int count, const Kernel& k, float* w,
-                  float* gxy);
+// Each W is also added to the densities rho, in the pairs' order: to rho[b] pair by pair, and
+// to rho[a] as the sum over a's run of pairs (consecutive pairs of one a), when the run ends.
+void pair_weights(const int32_t* a, const int32_t* b, const float* xy, const uint8_t* kind,
+                  uint8_t no_density, int count, const Kernel& k, float* w, float* gxy,
+                  float* rho);
 
-// The same for pairs of a particle and a wall sample, each weighted by the sample's psi: on entry
-// w[p] holds psi and gxy[2p], gxy[2p + 1] the pair's d; on return w[p] holds psi W and gxy[2p],
-// gxy[2p + 1] psi grad_a W.
-void wall_weights(int count, const Kernel& k, float* w, float* gxy);
+// The same for pairs of particle a[p] and a wall sample at sxy[2p], sxy[2p + 1] of weight
+// psi[p] (d = sample - particle): w[p] gets psi W and gxy[2p], gxy[2p + 1] psi grad_a W, and
+// psi W is added to rho[a[p]], pair by pair.
+void wall_weights(const int32_t* a, const float* xy, const float* sxy, const float* psi,
+                  int count, const Kernel& k, float* w, float* gxy, float* rho);
 
 // W of pairs p < count of wall samples, in place: on entry w[p] holds the pair's squared
 // distance r^2; on return W(r), exactly as Kernel::w2 gives it (0 at h and beyond).

@@ -698,8 +698,12 @@ void ParticleSystem::run_step(float dt, bool held) {
   find_overlaps();
 
   // 3. Springs and density constraints; elastic bodies pulled towards their shape.
+  begin_density_step(s, pairs_, density_scratch_);
   for (int it = 0; it < fluid_.iterations; ++it) {
-    if (springs_.size() > 0) solve_springs(s, springs_);
+    if (springs_.size() > 0) {
+      solve_springs(s, springs_);
+      take_positions(s, density_scratch_);
+    }
     solve_density(s, pairs_, wall_pairs_, fluid_, density_scratch_);
   }
   for (GroupRecord& gr : groups_) {

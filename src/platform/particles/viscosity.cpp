@@ -123,6 +123,21 @@ void mix_colours(ParticleStore& s, const FluidPairs& fluid) {
     ca = static_cast<uint8_t>(ca + d);
     cb = static_cast<uint8_t>(cb - d);
   };
+  // Water of one colour mixes to the same colour: when every colour-mixing particle has the
+  // colour of the first, the pass would change nothing.
+  {
+    const int n = s.size();
+    int first = 0;
+    while (first < n && !(s.flags[first] & kColorMixing)) ++first;
+    int i = first;
+    if (first < n) {
+      const uint8_t r = s.r[first], g = s.g[first], b = s.b[first];
+      for (; i < n; ++i) {
+        if ((s.flags[i] & kColorMixing) && (s.r[i] != r || s.g[i] != g || s.b[i] != b)) break;
+      }
+    }
+    if (i == n) return;
+  }
   for (int run = 0; run < fluid.runs; ++run) {
     if (!(fluid.run_kinds[static_cast<size_t>(run)] & kPairMixColour)) continue;
     const int a = fluid.run_a[static_cast<size_t>(run)];
