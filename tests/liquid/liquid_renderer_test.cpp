@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "liquid/render_configs.h"
 #include "platform/particles/particle_system.h"
@@ -236,6 +237,30 @@ Surface gradient_backdrop() {
   return s;
 }
 
+// One liquid layer as the separate passes draw it over the whole screen: the blobs added onto
+// a cleared canvas, sharpened, the rim cut onto a second canvas, both laid over the screen.
+void draw_layer_whole(Renderer& whole, CanvasId water, CanvasId high, const Sprite& blob,
+                      const std::vector<float>& xy, Rgb high_tint, float high_alpha, Rgb tint,
+                      float alpha) {
+  whole.set_target(water);
+  whole.clear(colors::white, 0.f);
+  whole.set_blend(BlendMode::additive());
+  whole.draw_particles(blob, 0, xy.data(), xy.size() / 2);
+  whole.set_blend(kAlphaSharpen);
+  for (int k = 0; k < kSharpenFills; ++k) whole.fill_rect(0, 0, 1280, 768, colors::white, 1.f);
+  whole.set_target(high);
+  whole.clear(colors::white, 0.f);
+  whole.set_blend(BlendMode::normal());
+  whole.draw_canvas(water, 0, 0);
+  whole.set_blend(kRimCut);
+  whole.draw_canvas(water, kRimOffset.x, kRimOffset.y);
+  whole.reset_target();
+  whole.set_blend(BlendMode::additive());
+  whole.draw_canvas(high, 0, 0, high_tint, high_alpha);
+  whole.set_blend(BlendMode::normal());
+  whole.draw_canvas(water, 0, 0, tint, alpha);
+}
+
 // The passes are limited to where the water is; when it moves, what it left behind must be
 // gone, and the picture must be the one a fresh renderer makes of the new place.
 TEST_F(LiquidRenderTest, WaterThatMovesLeavesNothingBehind) {
@@ -318,23 +343,7 @@ TEST_F(LiquidRenderTest, ScatteredWaterLooksAsIfTheWholeCanvasWerePassed) {
       whole.draw_surface(backdrop, 0, 0);
       std::vector<float> xy;
       frames[i].particles->gather(0, 1, xy);
-      whole.set_target(water);
-      whole.clear(colors::white, 0.f);
-      whole.set_blend(BlendMode::additive());
-      whole.draw_particles(blob, 0, xy.data(), xy.size() / 2);
-      whole.set_blend(kAlphaSharpen);
-      for (int k = 0; k < kSharpenFills; ++k) whole.fill_rect(0, 0, 1280, 768, colors::white, 1.f);
-      whole.set_target(high);
-      whole.clear(colors::white, 0.f);
-      whole.set_blend(BlendMode::normal());
-      whole.draw_canvas(water, 0, 0);
-      whole.set_blend(kRimCut);
-      whole.draw_canvas(water, kRimOffset.x, kRimOffset.y);
-      whole.reset_target();
-      whole.set_blend(BlendMode::additive());
-      whole.draw_canvas(high, 0, 0, colors::white, 0.2f);
-      whole.set_blend(BlendMode::normal());
-      whole.draw_canvas(water, 0, 0, colors::aqua, 0.2f);
+      draw_layer_whole(whole, water, high, blob, xy, colors::white, 0.2f, colors::aqua, 0.2f);
 
       const Surface& got = renderer_.screen();
       const Surface& want = whole.screen();
@@ -398,25 +407,9 @@ TEST_F(LiquidRenderTest, FoamAndCalmWaterLookAsIfEachWerePassedWhole) {
       whole.draw_surface(backdrop, 0, 0);
       std::vector<float> xy[2];
       frames[i].particles->gather_by_speed(config.flags, 1, config.foam_speed, xy[0], xy[1]);
-      for (int l = 0; l < 2; ++l) {
-        whole.set_target(water[l]);
-        whole.clear(colors::white, 0.f);
-        whole.set_blend(BlendMode::additive());
-        whole.draw_particles(blob, 0, xy[l].data(), xy[l].size() / 2);
-        whole.set_blend(kAlphaSharpen);
-        for (int k = 0; k < kSharpenFills; ++k) whole.fill_rect(0, 0, 1280, 768, colors::white, 1.f);
-        whole.set_target(high[l]);
-        whole.clear(colors::white, 0.f);
-        whole.set_blend(BlendMode::normal());
-        whole.draw_canvas(water[l], 0, 0);
-        whole.set_blend(kRimCut);
-        whole.draw_canvas(water[l], kRimOffset.x, kRimOffset.y);
-        whole.reset_target();
-        whole.set_blend(BlendMode::additive());
-        whole.draw_canvas(high[l], 0, 0, config.highlight_tint, config.highlight_alpha);
-        whole.set_blend(BlendMode::normal());
-        whole.draw_canvas(water[l], 0, 0, config.layers[l].tint, config.layers[l].alpha);
-      }
+      for (int l = 0; l < 2; ++l)
+        draw_layer_whole(whole, water[l], high[l], blob, xy[l], config.highlight_tint,
+                         config.highlight_alpha, config.layers[l].tint, config.layers[l].alpha);
       const Surface& got = renderer_.screen();
       const Surface& want = whole.screen();
       ASSERT_TRUE(std::equal(got.data(), got.data() + got.byte_size(), want.data()));
