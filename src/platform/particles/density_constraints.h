@@ -51,8 +51,8 @@ void begin_density_step(const ParticleStore& s, const FluidPairs& fluid, Density
 // iterations (springs).
 void take_positions(const ParticleStore& s, DensityScratch& sc);
 
-// One iteration (begin_density_step has been called this step): moves the particles of s and adds each sample's push, as far as its particle
-// moved, to the wall pairs' txy. The wall pairs have taken their samples this step
+// One iteration (begin_density_step has been called this step): moves the particles of s and
+// adds each sample's push, as far as its particle moved, to the wall pairs' txy. The wall pairs have taken their samples this step
 // (WallPairs::take_samples).
 void solve_density(ParticleStore& s, FluidPairs& fluid, WallPairs& walls, const FluidParams& fp,
                    DensityScratch& sc);

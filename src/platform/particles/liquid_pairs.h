@@ -85,8 +85,8 @@ struct FluidPairs {
 struct WallPairs {
   std::vector<int32_t> a, s;  // particle, wall sample
   std::vector<float> w, gxy;  // as FluidPairs, towards the sample
-  std::vector<float> pxy;     // the push the sample gave the particle in this iteration
-  std::vector<float> txy;     // and in all the step's iterations so far, as far as it moved
+  std::vector<float> txy;     // the push the sample gave the particle in the step's
+                              // iterations so far, as far as the particle moved
   // The sample's place and weight psi, fetched once a step (take_samples).
   std::vector<float> sxy, spsi;
   int count = 0;
@@ -94,7 +94,7 @@ struct WallPairs {
   void ensure(int n) {
     if (static_cast<int>(a.size()) < n) {
       grow(a, n); grow(s, n); grow(w, n); grow(spsi, n);
-      grow(gxy, 2 * n); grow(pxy, 2 * n); grow(txy, 2 * n); grow(sxy, 2 * n);
+      grow(gxy, 2 * n); grow(txy, 2 * n); grow(sxy, 2 * n);
     }
   }
   void add(int32_t pa, int32_t ps) {
